@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libtevra-host-test.a"
+)

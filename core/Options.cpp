@@ -1,0 +1,7 @@
+#include "core/Options.h"
+
+namespace tevra {
+
+OptionState Options;
+
+}  // namespace tevra

@@ -1,0 +1,35 @@
+// The Spectrum's input/output as the processor sees it.
+//
+// Ports are decoded by the whole low byte of the address:
+//   0xFE        ULA: keyboard half-rows and tape input (read), border and beeper (write)
+//   0x1F        Kempston joystick (read)
+//   0xFF, 0xFB  noise, 0-254 (read)
+//   others      read as 0
+#pragma once
+
+#include <cstdint>
+
+namespace tevra {
+
+// Eight half-rows, selected by a 0 in bit n of the high address byte; a
+// pressed key clears its bit (0-4); bits 5-7 stay 1.
+extern uint8_t KeyboardMatrix[8];
+// Kempston byte, active high: bit 0 right, 1 left, 2 down, 3 up, 4 fire.
+extern uint8_t KempstonState;
+// Tape input level: 0x40 high, 0 low.
+extern uint8_t EarLevel;
+// 0 none, 1 audio file, 2 generated tape signal, 3 live input.
+extern int32_t TapeInputSource;
+extern uint8_t BorderColour;  // 0-7
+extern uint8_t BeeperLevel;   // 180 high, 128 low, 0 before the first write
+extern uint8_t LastOutByte;   // the most recent OUT value, any port
+
+constexpr uint8_t BeeperHigh = 180;
+constexpr uint8_t BeeperLow = 128;
+
+// Reads a port; also leaves the flags of IN r,(C) from the byte read.
+uint8_t ReadPort(uint8_t high, uint8_t low);
+// Writes a port; only the low byte of the address takes part.
+void WritePort(uint8_t low, uint8_t value);
+
+}  // namespace tevra
