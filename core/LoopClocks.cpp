@@ -5,5 +5,8 @@ namespace tevra {
 int32_t ScanLine = 0;
 uint32_t FrameClock = 0;
 uint32_t FRAME_TSTATES = FrameTStatesDefault;
+uint16_t LineClock = 0;
+uint16_t SoundPeriod = 225;
+uint64_t ThrottleRef = 0;
 
 }  // namespace tevra

@@ -1,5 +1,6 @@
 // The frame loop's clocks. The loop owns and advances them; the processor
-// core reads them (contention reads ScanLine, HALT reads FrameClock).
+// core reads some of them (contention reads ScanLine, HALT reads FrameClock)
+// and the memory snapshot keeps and restores them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,12 @@ extern int32_t ScanLine;
 extern uint32_t FrameClock;
 // Length of a frame in the frame-timed mode: 69,887 T-states, set at start-up.
 extern uint32_t FRAME_TSTATES;
+// T-states towards the next line step (line-timed) or sound step (frame-timed).
+extern uint16_t LineClock;
+// T-states per sound step in the frame-timed mode; 225 from every loop entry.
+extern uint16_t SoundPeriod;
+// Counter reading at which the current throttle period started.
+extern uint64_t ThrottleRef;
 
 constexpr uint32_t FrameTStatesDefault = 69887;
 

@@ -4,9 +4,97 @@
 // speaker gate, and only in the modes that drive the speaker.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace tevra {
 
 // The host's speaker gate: on or off. Stands in for the PC speaker's gate bits.
 void SpeakerGate(bool on);
 
+namespace host {
+
+// ---- keyboard and mouse ----
+// Keys are named by the classic virtual-key codes (letters and digits are
+// their upper-case ASCII codes). A key pressed and released between two
+// queries still reads as down once, so that no keystroke is lost.
+namespace vk {
+constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12,
+              Capital = 0x14, Escape = 0x1B, Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28,
+              F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74, F6 = 0x75, F7 = 0x76, F8 = 0x77, F9 = 0x78,
+              F12 = 0x7B;
+}
+
+bool KeyDown(int virtualKey);
+
+enum class MouseButton { Left, Right };
+bool MouseButtonDown(MouseButton button);
+
+// Throws away one pending mouse message and one pending keyboard message of
+// the main window, as the running emulation does once per frame.
+void DiscardPendingMouseMessage();
+void DiscardPendingKeyboardMessage();
+
+// ---- time ----
+// The high-resolution counter, 1,193,182 ticks per second.
+constexpr uint64_t CounterFrequency = 1193182;
+uint64_t ReadCounter();
+
+// ---- messages and window ----
+enum class Buttons { Ok, OkCancel };
+enum class Answer { Ok, Cancel };
+// A message box. No caption means the application's name.
+Answer MessageBox(const std::string& text, const std::optional<std::string>& caption = std::nullopt,
+                  Buttons buttons = Buttons::Ok);
+void Beep();
+void SetWindowTitle(const std::string& title);
+std::string WindowTitle();
+
+// ---- menu ----
+// Check marks and enabled state of the main menu's items, by command id.
+void SetMenuCheck(int id, bool checked);
+bool MenuChecked(int id);
+void EnableMenuItem(int id, bool enabled);
+
+// ---- pictures ----
+struct Colour {
+    uint8_t red, green, blue;
+};
+// The colours of the 8-bit pictures presented below.
+void SetPictureColours(const Colour (&colours)[256]);
+
+// Copies (same size) or stretches the source rectangle of an 8-bit picture
+// to the rectangle of the window's client area.
+struct Rect {
+    int x, y, width, height;
+};
+void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target);
+
+// Shows the 640 x 480 full-screen picture.
+void PresentFullScreen(const uint8_t* pixels);
+
+// Writes text over the last presented picture, in client coordinates; the
+// font is named by its family ("Courier", "Arial") and pixel height.
+void DrawText(int x, int y, const std::string& text, Colour colour, const std::string& font, int height);
+
+// Sets the client-area size of the main window, keeping its position.
+void SetClientSize(int width, int height);
+void HideCursor();
+
+// ---- sound playback ----
+// A looping playback buffer of 8-bit unsigned mono samples. Opening reports
+// which of its three steps failed.
+enum class SoundOpen { Ok, DeviceFailed, CooperationFailed, BufferFailed };
+SoundOpen OpenPlayback(int samplesPerSecond, uint32_t bytes);
+bool PlaybackOpen();
+// Lock returns the writable region, or nullptr; regions never wrap.
+uint8_t* PlaybackLock(uint32_t offset, uint32_t length);
+void PlaybackUnlock(uint32_t offset, uint32_t length);
+void PlaybackPlay();  // looping, from the current position
+void PlaybackStop();  // contents kept
+void PlaybackSetPosition(uint32_t offset);
+void ReleasePlayback();
+
+}  // namespace host
 }  // namespace tevra

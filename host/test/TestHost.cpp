@@ -1,21 +1,223 @@
 #include "host/test/TestHost.h"
 
-#include "host/Host.h"
+#include <algorithm>
+#include <array>
 
 namespace tevra {
 
 namespace testhost {
 
+namespace {
+std::array<bool, 256> KeysHeld{};
+std::array<bool, 256> KeysLatched{};  // pressed since the last query
+std::array<bool, 2> ButtonsHeld{};
+std::array<bool, 2> ButtonsLatched{};
+bool Opened = false;
+}  // namespace
+
+std::function<void()> OnFrame;
+uint64_t DiscardedMouseMessages = 0;
+uint64_t DiscardedKeyboardMessages = 0;
+uint64_t Counter = 0;
+uint64_t CounterStep = 0;
+uint64_t CounterReads = 0;
+std::vector<Message> Messages;
+std::vector<host::Answer> QueuedAnswers;
+int Beeps = 0;
+std::string Title;
+int ClientWidth = 0, ClientHeight = 0;
+int CursorHides = 0;
+std::map<int, bool> MenuChecks;
+std::map<int, bool> MenuEnabled;
+std::vector<host::Colour> PictureColours;
+uint64_t Presentations = 0;
+Presentation LastPresentation;
+uint64_t FullScreenPresentations = 0;
+std::vector<uint8_t> LastFullScreen;
+std::vector<Text> Texts;
+host::SoundOpen PlaybackOpenResult = host::SoundOpen::Ok;
+std::vector<uint8_t> PlaybackBuffer;
+int PlaybackRate = 0;
+bool PlaybackPlaying = false;
+uint32_t PlaybackPosition = 0;
+std::vector<PlaybackEvent> PlaybackEvents;
 SpeakerRecord Speaker;
 
-void Reset() { Speaker = SpeakerRecord{}; }
+void PressKey(int virtualKey) {
+    KeysHeld[virtualKey & 0xFF] = true;
+    KeysLatched[virtualKey & 0xFF] = true;
+}
+
+void ReleaseKey(int virtualKey) { KeysHeld[virtualKey & 0xFF] = false; }
+
+void PressMouse(host::MouseButton button) {
+    ButtonsHeld[static_cast<int>(button)] = true;
+    ButtonsLatched[static_cast<int>(button)] = true;
+}
+
+void ReleaseMouse(host::MouseButton button) { ButtonsHeld[static_cast<int>(button)] = false; }
+
+void Reset() {
+    KeysHeld.fill(false);
+    KeysLatched.fill(false);
+    ButtonsHeld.fill(false);
+    ButtonsLatched.fill(false);
+    OnFrame = nullptr;
+    DiscardedMouseMessages = DiscardedKeyboardMessages = 0;
+    Counter = CounterStep = CounterReads = 0;
+    Messages.clear();
+    QueuedAnswers.clear();
+    Beeps = 0;
+    Title.clear();
+    ClientWidth = ClientHeight = 0;
+    CursorHides = 0;
+    MenuChecks.clear();
+    MenuEnabled.clear();
+    PictureColours.clear();
+    Presentations = 0;
+    LastPresentation = Presentation{};
+    FullScreenPresentations = 0;
+    LastFullScreen.clear();
+    Texts.clear();
+    PlaybackOpenResult = host::SoundOpen::Ok;
+    PlaybackBuffer.clear();
+    PlaybackRate = 0;
+    PlaybackPlaying = false;
+    PlaybackPosition = 0;
+    PlaybackEvents.clear();
+    Opened = false;
+    Speaker = SpeakerRecord{};
+}
 
 }  // namespace testhost
 
+using namespace testhost;
+
 void SpeakerGate(bool on) {
-    ++testhost::Speaker.calls;
-    if (testhost::Speaker.on != on) ++testhost::Speaker.changes;
-    testhost::Speaker.on = on;
+    ++Speaker.calls;
+    if (Speaker.on != on) ++Speaker.changes;
+    Speaker.on = on;
 }
 
+namespace host {
+
+bool KeyDown(int virtualKey) {
+    const int k = virtualKey & 0xFF;
+    const bool down = KeysHeld[k] || KeysLatched[k];
+    KeysLatched[k] = false;
+    return down;
+}
+
+bool MouseButtonDown(MouseButton button) {
+    const int b = static_cast<int>(button);
+    const bool down = ButtonsHeld[b] || ButtonsLatched[b];
+    ButtonsLatched[b] = false;
+    return down;
+}
+
+void DiscardPendingMouseMessage() {
+    ++DiscardedMouseMessages;
+    if (OnFrame) OnFrame();
+}
+
+void DiscardPendingKeyboardMessage() { ++DiscardedKeyboardMessages; }
+
+uint64_t ReadCounter() {
+    ++CounterReads;
+    Counter += CounterStep;
+    return Counter;
+}
+
+Answer MessageBox(const std::string& text, const std::optional<std::string>& caption, Buttons buttons) {
+    Messages.push_back({text, caption, buttons});
+    if (QueuedAnswers.empty()) return Answer::Ok;
+    const Answer a = QueuedAnswers.front();
+    QueuedAnswers.erase(QueuedAnswers.begin());
+    return a;
+}
+
+void Beep() { ++Beeps; }
+void SetWindowTitle(const std::string& title) { Title = title; }
+std::string WindowTitle() { return Title; }
+
+void SetMenuCheck(int id, bool checked) { MenuChecks[id] = checked; }
+bool MenuChecked(int id) {
+    const auto it = MenuChecks.find(id);
+    return it != MenuChecks.end() && it->second;
+}
+void EnableMenuItem(int id, bool enabled) { MenuEnabled[id] = enabled; }
+
+void SetPictureColours(const Colour (&colours)[256]) { PictureColours.assign(colours, colours + 256); }
+
+void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) {
+    ++Presentations;
+    LastPresentation.source = source;
+    LastPresentation.target = target;
+    LastPresentation.pixels.resize(static_cast<size_t>(source.width) * source.height);
+    for (int row = 0; row < source.height; ++row)
+        std::copy_n(pixels + static_cast<size_t>(source.y + row) * pitch + source.x, source.width,
+                    LastPresentation.pixels.begin() + static_cast<ptrdiff_t>(row) * source.width);
+}
+
+void PresentFullScreen(const uint8_t* pixels) {
+    ++FullScreenPresentations;
+    LastFullScreen.assign(pixels, pixels + 640 * 480);
+}
+
+void DrawText(int x, int y, const std::string& text, Colour colour, const std::string& font, int height) {
+    Texts.push_back({x, y, text, colour, font, height});
+}
+
+void SetClientSize(int width, int height) {
+    ClientWidth = width;
+    ClientHeight = height;
+}
+
+void HideCursor() { ++CursorHides; }
+
+SoundOpen OpenPlayback(int samplesPerSecond, uint32_t bytes) {
+    if (PlaybackOpenResult != SoundOpen::Ok) return PlaybackOpenResult;
+    PlaybackBuffer.assign(bytes, 0);
+    PlaybackRate = samplesPerSecond;
+    PlaybackPlaying = false;
+    PlaybackPosition = 0;
+    Opened = true;
+    return SoundOpen::Ok;
+}
+
+bool PlaybackOpen() { return Opened; }
+
+uint8_t* PlaybackLock(uint32_t offset, uint32_t length) {
+    PlaybackEvents.push_back({PlaybackEvent::Lock, offset, length});
+    if (!Opened || offset + static_cast<uint64_t>(length) > PlaybackBuffer.size()) return nullptr;
+    return PlaybackBuffer.data() + offset;
+}
+
+void PlaybackUnlock(uint32_t offset, uint32_t length) {
+    PlaybackEvents.push_back({PlaybackEvent::Unlock, offset, length});
+}
+
+void PlaybackPlay() {
+    PlaybackEvents.push_back({PlaybackEvent::Play});
+    PlaybackPlaying = Opened;
+}
+
+void PlaybackStop() {
+    PlaybackEvents.push_back({PlaybackEvent::Stop});
+    PlaybackPlaying = false;
+}
+
+void PlaybackSetPosition(uint32_t offset) {
+    PlaybackEvents.push_back({PlaybackEvent::SetPosition, offset});
+    PlaybackPosition = offset;
+}
+
+void ReleasePlayback() {
+    PlaybackEvents.push_back({PlaybackEvent::Release});
+    Opened = false;
+    PlaybackPlaying = false;
+    PlaybackBuffer.clear();
+}
+
+}  // namespace host
 }  // namespace tevra

@@ -1,16 +1,90 @@
-// The scriptable test host: what tests set up and what they read back.
+// The scriptable test host: tests press keys, queue answers and read back
+// what the emulation asked of the platform. Everything is plain global state,
+// reset by Reset().
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
 
 namespace tevra::testhost {
 
-struct SpeakerRecord {
-    bool on = false;           // the gate's current state
-    uint64_t changes = 0;      // calls that changed it
-    uint64_t calls = 0;        // all calls
-};
+// ---- input ----
+void PressKey(int virtualKey);
+void ReleaseKey(int virtualKey);
+void PressMouse(host::MouseButton button);
+void ReleaseMouse(host::MouseButton button);
 
+// Called once per emulated frame, when the running loop discards its pending
+// mouse message: the place for a test to script what happens next.
+extern std::function<void()> OnFrame;
+extern uint64_t DiscardedMouseMessages;
+extern uint64_t DiscardedKeyboardMessages;
+
+// ---- time ----
+// The virtual counter advances by CounterStep ticks at every read.
+extern uint64_t Counter;
+extern uint64_t CounterStep;
+extern uint64_t CounterReads;
+
+// ---- messages and window ----
+struct Message {
+    std::string text;
+    std::optional<std::string> caption;
+    host::Buttons buttons;
+};
+extern std::vector<Message> Messages;
+extern std::vector<host::Answer> QueuedAnswers;  // answered in order; Ok once empty
+extern int Beeps;
+extern std::string Title;
+extern int ClientWidth, ClientHeight;
+extern int CursorHides;
+
+// ---- menu ----
+extern std::map<int, bool> MenuChecks;
+extern std::map<int, bool> MenuEnabled;
+
+// ---- pictures ----
+struct Presentation {
+    std::vector<uint8_t> pixels;  // the source rectangle, row by row
+    host::Rect source, target;
+};
+extern std::vector<host::Colour> PictureColours;
+extern uint64_t Presentations;
+extern Presentation LastPresentation;
+extern uint64_t FullScreenPresentations;
+extern std::vector<uint8_t> LastFullScreen;
+struct Text {
+    int x, y;
+    std::string text;
+    host::Colour colour;
+    std::string font;
+    int height;
+};
+extern std::vector<Text> Texts;
+
+// ---- sound ----
+extern host::SoundOpen PlaybackOpenResult;  // what OpenPlayback reports
+extern std::vector<uint8_t> PlaybackBuffer;
+extern int PlaybackRate;
+extern bool PlaybackPlaying;
+extern uint32_t PlaybackPosition;
+struct PlaybackEvent {
+    enum Kind { Lock, Unlock, Play, Stop, SetPosition, Release } kind;
+    uint32_t offset = 0, length = 0;
+};
+extern std::vector<PlaybackEvent> PlaybackEvents;
+
+struct SpeakerRecord {
+    bool on = false;       // the gate's current state
+    uint64_t changes = 0;  // calls that changed it
+    uint64_t calls = 0;    // all calls
+};
 extern SpeakerRecord Speaker;
 
 // Puts every recorded and scripted value back to its start.

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing Tevra need.
+# Runs as root on Debian 12; does nothing when everything is present.
+set -eu
+packages="build-essential cmake pkg-config libgtest-dev"
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y $missing
+fi
