@@ -1,2 +1,0 @@
-# Empty dependencies file for tevra-host-test.
-# This may be replaced when dependencies are built.

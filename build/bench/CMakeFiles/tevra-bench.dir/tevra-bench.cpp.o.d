@@ -1,2 +1,0 @@
-bench/CMakeFiles/tevra-bench.dir/tevra-bench.cpp.o: \
- /work/main/bench/tevra-bench.cpp /usr/include/stdc-predef.h
