@@ -1,1 +1,299 @@
-int main(){}
+// tevra-bench: fixed workloads run on the emulation libraries and timed on
+// the host. Each prints its figures as "name: value" lines; the common five
+// come last, in this order:
+//
+//   tstates          T-states emulated
+//   seconds          wall time of the emulation alone (steady clock)
+//   mtstates_per_s   millions of T-states per wall second
+//   realtime_ratio   emulated seconds (3,500,000 T-states each) per wall second
+//   ram_checksum     CRC-32 of 0x4000-0xFFFF, lower-case hex
+//
+// A workload is one row of the command table at the bottom: the words that
+// select it, an argument synopsis, and the function that prepares the
+// machine, runs and reports. Missing reference material skips a workload
+// with a message on stderr and status 0; arguments the table does not know
+// print the usage and give status 2.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Interrupts.h"
+#include "core/LoopClocks.h"
+#include "core/OpTables.h"
+#include "core/Options.h"
+#include "core/Ports.h"
+#include "core/Z80State.h"
+
+namespace {
+
+using namespace tevra;
+
+using Arguments = std::span<const std::string_view>;
+
+constexpr int ExitSkipped = 0;
+constexpr int ExitUsage = 2;
+
+// A benchmark frame: 312 lines of 224 T-states.
+constexpr uint32_t BenchFrameTStates = 69888;
+constexpr double ClockHz = 3'500'000.0;
+
+constexpr std::size_t RomSize = 0x4000;
+
+// ---- Reference material ------------------------------------------------------
+
+std::string SharedPath(std::string_view relative) {
+    return std::string(TEVRA_SHARED_DIR) + "/" + std::string(relative);
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+int Skip(const std::string& why) {
+    std::fprintf(stderr, "skipped: %s\n", why.c_str());
+    return ExitSkipped;
+}
+
+// The 48K ROM: $TEVRA_TEST_ROM when set, else the shared copy. An empty
+// result comes with the reason in `why`.
+std::optional<std::vector<uint8_t>> LoadRom(std::string& why) {
+    const char* fromEnvironment = std::getenv("TEVRA_TEST_ROM");
+    const std::string path =
+        fromEnvironment && *fromEnvironment ? std::string(fromEnvironment) : SharedPath("roms/48.rom");
+    auto rom = ReadFile(path);
+    if (!rom) {
+        why = "no 48K ROM at " + path + " (TEVRA_TEST_ROM names another)";
+        return std::nullopt;
+    }
+    if (rom->size() != RomSize) {
+        why = path + " holds " + std::to_string(rom->size()) + " bytes, not a 16,384-byte 48K ROM";
+        return std::nullopt;
+    }
+    return rom;
+}
+
+// ---- Machine ------------------------------------------------------------------
+
+// Every workload starts from here: RAM zeroed, the ROM in place, options at
+// their defaults (LDIR one step per execution), no key down, the loop's
+// clocks at the start of a frame and the processor reset.
+void PrepareMachine(std::span<const uint8_t> rom) {
+    std::fill(std::begin(Memory), std::end(Memory), uint8_t{0});
+    std::copy(rom.begin(), rom.end(), std::begin(Memory));
+    Options = OptionState{};
+    InstallLdirHandlers(Options.ldirExact != 0);
+    std::fill(std::begin(KeyboardMatrix), std::end(KeyboardMatrix), uint8_t{0xFF});
+    FRAME_TSTATES = FrameTStatesDefault;
+    FrameClock = 0;
+    ScanLine = 0;
+    ResetProcessor();
+}
+
+enum class FrameInterrupt { Ignored, Accepted };
+
+struct RunFigures {
+    uint32_t frames = 0;
+    uint64_t instructions = 0;
+    uint64_t tstates = 0;
+    double seconds = 0;
+};
+
+// Runs whole instructions, frame by frame, exactly as the frame loop steps
+// them; each frame ends once its budget is reached and the excess carries
+// into the next. With Accepted, a frame end with IFF set leaves HALT and
+// takes the interrupt, whose cost goes on the clock. FrameClock is the
+// loop's own global, so HALT sees the time left as it does in the program.
+RunFigures RunFrames(uint32_t frames, FrameInterrupt interrupt) {
+    RunFigures figures;
+    figures.frames = frames;
+    uint64_t instructions = 0;
+
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        while (FrameClock < BenchFrameTStates) {
+            StepInstruction();
+            ++Cpu.RCounter;
+            FrameClock += Cpu.InstrTStates;
+            ++instructions;
+        }
+        FrameClock -= BenchFrameTStates;
+        if (interrupt == FrameInterrupt::Accepted && Cpu.IFF != 0) {
+            LeaveHalt();
+            FrameClock += AcceptInterrupt();
+        }
+    }
+    const auto stop = std::chrono::steady_clock::now();
+
+    figures.instructions = instructions;
+    figures.tstates = uint64_t{frames} * BenchFrameTStates + FrameClock;
+    figures.seconds = std::chrono::duration<double>(stop - start).count();
+    return figures;
+}
+
+// ---- Figures --------------------------------------------------------------------
+
+// CRC-32 with the reflected IEEE polynomial, as zlib computes it.
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
+
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (const uint8_t b : bytes) c = CrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+static_assert(CrcTable[1] == 0x77073096u && CrcTable[255] == 0x2D02EF8Du);
+
+uint32_t RamChecksum() { return Crc32(std::span<const uint8_t>(Memory + RomEnd, sizeof Memory - RomEnd)); }
+
+void PrintCount(const char* name, uint64_t value) {
+    std::printf("%s: %llu\n", name, static_cast<unsigned long long>(value));
+}
+
+// The workload's own lines first, then the common ones.
+void Report(std::string_view workload, const RunFigures& figures) {
+    const double seconds = std::max(figures.seconds, 1e-9);
+    std::printf("workload: %.*s\n", static_cast<int>(workload.size()), workload.data());
+    PrintCount("frames", figures.frames);
+    PrintCount("instructions", figures.instructions);
+    PrintCount("tstates", figures.tstates);
+    std::printf("seconds: %.6f\n", figures.seconds);
+    std::printf("mtstates_per_s: %.2f\n", static_cast<double>(figures.tstates) / seconds / 1e6);
+    std::printf("realtime_ratio: %.2f\n", static_cast<double>(figures.tstates) / ClockHz / seconds);
+    std::printf("ram_checksum: %08x\n", RamChecksum());
+}
+
+// ---- Arguments -------------------------------------------------------------------
+
+// An optional frame count, a positive integer; nothing means the default.
+std::optional<uint32_t> FrameCount(Arguments arguments, uint32_t standard) {
+    if (arguments.empty()) return standard;
+    if (arguments.size() > 1) return std::nullopt;
+    const std::string_view text = arguments[0];
+    uint32_t frames = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (error != std::errc{} || end != text.data() + text.size() || frames == 0) return std::nullopt;
+    return frames;
+}
+
+// ---- Workloads --------------------------------------------------------------------
+
+// The instruction mix at 0x8000 with interrupts off; it loops forever and
+// keeps a 32-bit pass counter at 0x8003.
+int CoreCpuMix(Arguments arguments) {
+    const auto frames = FrameCount(arguments, 3000);
+    if (!frames) return ExitUsage;
+
+    std::string why;
+    const auto rom = LoadRom(why);
+    if (!rom) return Skip(why);
+    const std::string programPath = SharedPath("bench/cpu-mix.bin");
+    const auto program = ReadFile(programPath);
+    if (!program || program->empty()) return Skip("no workload program at " + programPath);
+    if (program->size() > sizeof Memory - 0x8000)
+        return Skip(programPath + " does not fit between 0x8000 and 0xFFFF");
+
+    PrepareMachine(*rom);
+    std::copy(program->begin(), program->end(), Memory + 0x8000);
+    Cpu.PC = 0x8000;
+    Cpu.SP = 0xFF00;
+    Cpu.IFF = 0;
+
+    const RunFigures figures = RunFrames(*frames, FrameInterrupt::Ignored);
+    PrintCount("passes", static_cast<uint32_t>(Memory[0x8003] | Memory[0x8004] << 8 | Memory[0x8005] << 16 |
+                                               static_cast<uint32_t>(Memory[0x8006]) << 24));
+    Report("cpu-mix", figures);
+    return 0;
+}
+
+// The ROM from reset: its RAM test and initialisation take the first 80-odd
+// frames, the idle editor the rest.
+int CoreRomBoot(Arguments arguments) {
+    const auto frames = FrameCount(arguments, 500);
+    if (!frames) return ExitUsage;
+
+    std::string why;
+    const auto rom = LoadRom(why);
+    if (!rom) return Skip(why);
+
+    PrepareMachine(*rom);
+    const RunFigures figures = RunFrames(*frames, FrameInterrupt::Accepted);
+    Report("rom-boot", figures);
+    return 0;
+}
+
+// ---- Command table ------------------------------------------------------------------
+
+struct Command {
+    std::string_view words;     // what selects it, space-separated
+    std::string_view synopsis;  // the arguments that may follow
+    std::string_view summary;
+    int (*run)(Arguments arguments);
+};
+
+constexpr std::array Commands{
+    Command{"core cpu-mix", "[frames]", "instruction mix at 0x8000, no interrupts; 3000 frames", &CoreCpuMix},
+    Command{"core rom-boot", "[frames]", "48K ROM from reset, frame interrupts; 500 frames", &CoreRomBoot},
+};
+
+int Usage(const char* program) {
+    std::fprintf(stderr, "usage:\n");
+    for (const Command& command : Commands)
+        std::fprintf(stderr, "  %s %.*s %.*s\n      %.*s\n", program, static_cast<int>(command.words.size()),
+                     command.words.data(), static_cast<int>(command.synopsis.size()), command.synopsis.data(),
+                     static_cast<int>(command.summary.size()), command.summary.data());
+    std::fprintf(stderr, "A frame is %u T-states. The ROM is $TEVRA_TEST_ROM, or %s.\n",
+                 static_cast<unsigned>(BenchFrameTStates), SharedPath("roms/48.rom").c_str());
+    return ExitUsage;
+}
+
+// How many leading arguments spell the command's words; 0 if they do not.
+std::size_t MatchWords(std::string_view words, Arguments arguments) {
+    std::size_t used = 0;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        if (used == arguments.size() || arguments[used] != word) return 0;
+        ++used;
+        words = space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+    }
+    return used;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const char* program = argc > 0 ? argv[0] : "tevra-bench";
+    for (const Command& command : Commands) {
+        const std::size_t used = MatchWords(command.words, arguments);
+        if (used == 0) continue;
+        const int status = command.run(Arguments(arguments).subspan(used));
+        return status == ExitUsage ? Usage(program) : status;
+    }
+    return Usage(program);
+}

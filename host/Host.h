@@ -31,6 +31,11 @@ bool KeyDown(int virtualKey);
 enum class MouseButton { Left, Right };
 bool MouseButtonDown(MouseButton button);
 
+// Wait until the key or button is up, keeping the window alive meanwhile,
+// and forget a press latched before, so that it does not act twice.
+void WaitKeyUp(int virtualKey);
+void WaitMouseButtonUp(MouseButton button);
+
 // Throws away one pending mouse message and one pending keyboard message of
 // the main window, as the running emulation does once per frame.
 void DiscardPendingMouseMessage();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace tevra {
 
@@ -15,7 +16,9 @@ std::array<bool, 2> ButtonsLatched{};
 bool Opened = false;
 }  // namespace
 
+std::function<void(int)> OnWaitKeyUp;
 std::function<void()> OnFrame;
+bool RealCounter = false;
 uint64_t DiscardedMouseMessages = 0;
 uint64_t DiscardedKeyboardMessages = 0;
 uint64_t Counter = 0;
@@ -50,6 +53,8 @@ void PressKey(int virtualKey) {
 
 void ReleaseKey(int virtualKey) { KeysHeld[virtualKey & 0xFF] = false; }
 
+bool KeyHeld(int virtualKey) { return KeysHeld[virtualKey & 0xFF]; }
+
 void PressMouse(host::MouseButton button) {
     ButtonsHeld[static_cast<int>(button)] = true;
     ButtonsLatched[static_cast<int>(button)] = true;
@@ -62,7 +67,9 @@ void Reset() {
     KeysLatched.fill(false);
     ButtonsHeld.fill(false);
     ButtonsLatched.fill(false);
+    OnWaitKeyUp = nullptr;
     OnFrame = nullptr;
+    RealCounter = false;
     DiscardedMouseMessages = DiscardedKeyboardMessages = 0;
     Counter = CounterStep = CounterReads = 0;
     Messages.clear();
@@ -115,6 +122,24 @@ bool MouseButtonDown(MouseButton button) {
     return down;
 }
 
+void WaitKeyUp(int virtualKey) {
+    const int k = virtualKey & 0xFF;
+    while (KeysHeld[k]) {
+        if (OnWaitKeyUp) OnWaitKeyUp(virtualKey);
+        else KeysHeld[k] = false;
+    }
+    KeysLatched[k] = false;
+}
+
+void WaitMouseButtonUp(MouseButton button) {
+    const int b = static_cast<int>(button);
+    while (ButtonsHeld[b]) {
+        if (OnWaitKeyUp) OnWaitKeyUp(button == MouseButton::Left ? LeftButtonKey : RightButtonKey);
+        else ButtonsHeld[b] = false;
+    }
+    ButtonsLatched[b] = false;
+}
+
 void DiscardPendingMouseMessage() {
     ++DiscardedMouseMessages;
     if (OnFrame) OnFrame();
@@ -124,6 +149,11 @@ void DiscardPendingKeyboardMessage() { ++DiscardedKeyboardMessages; }
 
 uint64_t ReadCounter() {
     ++CounterReads;
+    if (RealCounter) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(ns) * CounterFrequency / 1000000000u);
+    }
     Counter += CounterStep;
     return Counter;
 }

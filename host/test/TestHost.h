@@ -20,6 +20,13 @@ void ReleaseKey(int virtualKey);
 void PressMouse(host::MouseButton button);
 void ReleaseMouse(host::MouseButton button);
 
+// Called while the emulation waits for a held key or button to go up, once
+// per poll; without it the test host lets go of the key at once.
+extern std::function<void(int virtualKey)> OnWaitKeyUp;
+// Virtual key code the mouse buttons are reported as to OnWaitKeyUp.
+constexpr int LeftButtonKey = 0x101, RightButtonKey = 0x102;
+bool KeyHeld(int virtualKey);
+
 // Called once per emulated frame, when the running loop discards its pending
 // mouse message: the place for a test to script what happens next.
 extern std::function<void()> OnFrame;
@@ -27,7 +34,9 @@ extern uint64_t DiscardedMouseMessages;
 extern uint64_t DiscardedKeyboardMessages;
 
 // ---- time ----
-// The virtual counter advances by CounterStep ticks at every read.
+// The virtual counter advances by CounterStep ticks at every read; with
+// RealCounter set it follows the machine's steady clock instead.
+extern bool RealCounter;
 extern uint64_t Counter;
 extern uint64_t CounterStep;
 extern uint64_t CounterReads;
