@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -34,6 +35,9 @@
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "core/Z80State.h"
+#include "audio/SoundOutput.h"
+#include "host/test/TestHost.h"
+#include "machine/FrameLoop.h"
 
 namespace {
 
@@ -246,6 +250,84 @@ int CoreRomBoot(Arguments arguments) {
     return 0;
 }
 
+// ---- The whole machine ----------------------------------------------------------
+
+// The machine as start-up leaves it, with the scriptable host: the frame
+// loop runs from a ROM boot until the frame count is reached.
+void PrepareLoop(std::span<const uint8_t> rom, int highVideoSync) {
+    testhost::Reset();
+    PrepareMachine(rom);
+    Options.highVideoSync = highVideoSync;
+    LineClock = 0;
+    DrawPhase = 0;
+    FlashCounter = 0;
+    OpenSoundOutput();
+}
+
+// Runs the real frame loop for `frames` frames and returns the wall time.
+double RunLoopFrames(uint32_t frames) {
+    uint32_t seen = 0;
+    testhost::OnFrame = [&] {
+        if (++seen == frames) testhost::PressMouse(host::MouseButton::Left);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    RunEmulation();
+    const auto stop = std::chrono::steady_clock::now();
+    testhost::OnFrame = nullptr;
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+// Frames of the loop at maximum speed (F9: no throttle, one frame in 100
+// drawn), in the loop's own frame length.
+int MachineRun(Arguments arguments, int highVideoSync, const char* workload) {
+    const auto frames = FrameCount(arguments, 3000);
+    if (!frames) return ExitUsage;
+    std::string why;
+    const auto rom = LoadRom(why);
+    if (!rom) return Skip(why);
+
+    PrepareLoop(*rom, highVideoSync);
+    ToggleMaxSpeed();
+    const double seconds = RunLoopFrames(*frames);
+    const double frameTStates = highVideoSync ? 69888.0 : FRAME_TSTATES;
+    const double emulated = *frames * frameTStates / ClockHz;
+    std::printf("workload: %s\n", workload);
+    PrintCount("frames", *frames);
+    std::printf("seconds: %.6f\n", seconds);
+    std::printf("realtime_ratio: %.2f\n", emulated / std::max(seconds, 1e-9));
+    return 0;
+}
+
+int MachineFrame(Arguments arguments) { return MachineRun(arguments, 0, "machine frame"); }
+int MachineLine(Arguments arguments) { return MachineRun(arguments, 1, "machine line"); }
+
+// The loop at 100 % speed against the real clock: how many throttle
+// periods a second it keeps, and how much processor time it takes per
+// emulated second.
+int Throttle(Arguments arguments) {
+    const auto frames = FrameCount(arguments, 500);
+    if (!frames) return ExitUsage;
+    std::string why;
+    const auto rom = LoadRom(why);
+    if (!rom) return Skip(why);
+
+    PrepareLoop(*rom, 0);
+    testhost::RealCounter = true;
+    const std::clock_t cpuStart = std::clock();
+    const double seconds = RunLoopFrames(*frames);
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    // Frame-timed: one throttle period per 225 T-states of instruction time.
+    const double tstates = static_cast<double>(*frames) * FRAME_TSTATES;
+    const double periods = tstates / 225.0;
+    const double emulated = tstates / ClockHz;
+    std::printf("workload: throttle\n");
+    PrintCount("frames", *frames);
+    std::printf("seconds: %.6f\n", seconds);
+    std::printf("periods_per_s: %.1f\n", periods / std::max(seconds, 1e-9));
+    std::printf("cpu_seconds_per_emulated_second: %.3f\n", cpuSeconds / emulated);
+    return 0;
+}
+
 // ---- Command table ------------------------------------------------------------------
 
 struct Command {
@@ -258,6 +340,11 @@ struct Command {
 constexpr std::array Commands{
     Command{"core cpu-mix", "[frames]", "instruction mix at 0x8000, no interrupts; 3000 frames", &CoreCpuMix},
     Command{"core rom-boot", "[frames]", "48K ROM from reset, frame interrupts; 500 frames", &CoreRomBoot},
+    Command{"machine frame", "[frames]", "frame loop, frame-timed, maximum speed, from a ROM boot; 3000 frames",
+            &MachineFrame},
+    Command{"machine line", "[frames]", "frame loop, line-timed, maximum speed, from a ROM boot; 3000 frames",
+            &MachineLine},
+    Command{"throttle", "[frames]", "frame loop at 100 % speed against the real clock; 500 frames", &Throttle},
 };
 
 int Usage(const char* program) {

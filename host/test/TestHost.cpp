@@ -152,7 +152,8 @@ uint64_t ReadCounter() {
     if (RealCounter) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        return static_cast<uint64_t>(static_cast<unsigned __int128>(ns) * CounterFrequency / 1000000000u);
+        const auto t = static_cast<uint64_t>(ns);
+        return t / 1000000000u * CounterFrequency + t % 1000000000u * CounterFrequency / 1000000000u;
     }
     Counter += CounterStep;
     return Counter;

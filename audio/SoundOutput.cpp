@@ -1,0 +1,140 @@
+#include "audio/SoundOutput.h"
+
+#include <algorithm>
+#include <string>
+
+#include "host/Host.h"
+#include "host/MenuIds.h"
+
+namespace tevra {
+
+uint8_t SoundChunk[SoundChunkBytes] = {};
+uint32_t ChunkFill = 0;
+uint32_t PlaySlot = PlaySlotNotStarted;
+
+namespace {
+
+// A new buffer's first two slots: cleared once right after creation, so
+// that a buffer that has just been made plays silence.
+constexpr uint32_t InitialSilenceBytes = 2 * SoundChunkBytes;
+
+// Sets the first `bytes` bytes of the buffer to silence. A failed lock
+// skips the write (and the unlock of a region never locked); nothing else
+// depends on it.
+void WriteSilence(uint32_t bytes) {
+    uint8_t* region = host::PlaybackLock(0, bytes);
+    if (!region) return;
+    std::fill_n(region, bytes, SoundSilence);
+    host::PlaybackUnlock(0, bytes);
+}
+
+void MarkSoundMenu(int checkedId) {
+    host::SetMenuCheck(menu::SoundStandard, checkedId == menu::SoundStandard);
+    host::SetMenuCheck(menu::SoundSpeaker, checkedId == menu::SoundSpeaker);
+    host::SetMenuCheck(menu::SoundNone, checkedId == menu::SoundNone);
+}
+
+// The output choices are open only at 100 % speed with maximum speed off:
+// otherwise audioMode holds a forced value whose own choice comes back later.
+bool SoundChoiceOpen() { return Options.lineTicks == 75 && Options.maxSpeed == 0; }
+
+void ShowCreationError(const char* text) {
+    // The answer is of no use: the caller gives up either way.
+    host::MessageBox(text, std::string(""), host::Buttons::OkCancel);
+}
+
+}  // namespace
+
+bool OpenSoundOutput() {
+    switch (host::OpenPlayback(SoundSamplesPerSecond, SoundBufferBytes)) {
+    case host::SoundOpen::Ok: break;
+    case host::SoundOpen::DeviceFailed: ShowCreationError("ERRORE: DirectSoundCreate"); return false;
+    case host::SoundOpen::CooperationFailed: ShowCreationError("ERRORE: SetCooperativeLevel"); return false;
+    case host::SoundOpen::BufferFailed: ShowCreationError("ERRORE: DirectSoundBuffer"); return false;
+    }
+    WriteSilence(InitialSilenceBytes);
+    return true;
+}
+
+void BeginLoopSound() {
+    if (Options.audioMode == 1) SpeakerTimerSetup();
+    if (Options.audioMode == 0 && host::PlaybackOpen()) WriteSilence(SoundChunkBytes);
+    ChunkFill = 0;
+    PlaySlot = PlaySlotNotStarted;
+}
+
+void HandOverChunk() {
+    ChunkFill = 0;
+    const bool open = host::PlaybackOpen();
+    if (PlaySlot == PlaySlotNotStarted) {
+        // First chunk since the loop was entered. The player starts at 0
+        // and this chunk goes to slot 1: the writer keeps one chunk ahead.
+        PlaySlot = 0;
+        if (open) {
+            if (Options.maxSpeed == 0) host::PlaybackPlay();
+            host::PlaybackSetPosition(0);
+        }
+    }
+    if (++PlaySlot == SoundSlots) PlaySlot = 0;
+    if (!open) return;
+    // A slot whose lock fails keeps its old samples; the slot count goes on.
+    const uint32_t offset = PlaySlot * SoundChunkBytes;
+    uint8_t* region = host::PlaybackLock(offset, SoundChunkBytes);
+    if (!region) return;
+    std::copy_n(SoundChunk, SoundChunkBytes, region);
+    host::PlaybackUnlock(offset, SoundChunkBytes);
+}
+
+void SilenceSpeaker() {
+    if (Options.audioMode == 1 || TapeInputSource != 0) SpeakerGate(false);
+}
+
+void StopSound() {
+    if (Options.audioMode == 0 && host::PlaybackOpen()) host::PlaybackStop();
+}
+
+void RestartSound(bool withSilence) {
+    if (Options.audioMode != 0) return;
+    PlaySlot = 0;
+    if (!host::PlaybackOpen()) return;
+    if (withSilence) WriteSilence(SoundChunkBytes);
+    host::PlaybackPlay();
+    host::PlaybackSetPosition(0);
+}
+
+void SelectStandard() {
+    if (!SoundChoiceOpen()) return;
+    Options.audioMode = 0;
+    Options.beeperEnabled = 1;
+    MarkSoundMenu(menu::SoundStandard);
+}
+
+void SelectSpeaker() {
+    if (!SoundChoiceOpen()) return;
+    Options.audioMode = 1;
+    Options.beeperEnabled = 1;
+    MarkSoundMenu(menu::SoundSpeaker);
+}
+
+void SelectNiente() {
+    if (!SoundChoiceOpen()) return;
+    Options.audioMode = 1;
+    Options.beeperEnabled = 0;
+    MarkSoundMenu(menu::SoundNone);
+}
+
+void SyncSoundMenu() {
+    if (Options.audioMode == 0)
+        MarkSoundMenu(menu::SoundStandard);
+    else if (Options.beeperEnabled == 1)
+        MarkSoundMenu(menu::SoundSpeaker);
+    else
+        MarkSoundMenu(menu::SoundNone);
+}
+
+void SpeakerTimerSetup() {
+    // Nothing to program here: this host has no timer port, and its speaker
+    // gate alone drives the "Speaker" route.
+}
+
+}  // namespace tevra

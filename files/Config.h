@@ -1,0 +1,86 @@
+// The two files beside the program: rom.bin, the 16 KiB ROM image, and
+// TEVRA.CFG, the user's options from one run to the next.
+//
+// TEVRA.CFG is exactly 22 bytes, no header, in this order:
+//    0 highVideoSync      0/1       invalid -> 0
+//    1 ldirExact          0/1       invalid -> 1
+//    2 issue2             0/1       invalid -> 1
+//    3 fullScreen         0/1       invalid -> 0
+//  4-5 windowWidth        320/640   little-endian; anything else rejects the file
+//  6-7 windowHeight       240/480   little-endian; anything else rejects the file
+//    8 joystick           0-3       invalid -> 1
+//    9 beeperEnabled      0/1       invalid -> 1
+//   10 audioMode          0/1       invalid -> 0
+//   11 refreshRate        1-5       invalid -> 2
+//   12 tvEmulation        0/1       invalid -> 1
+// 13-14 lineTicks         any       little-endian; 0 -> 75
+//   15 maxSpeed           0/1       invalid -> 0
+//   16 savedRefreshRate   1-5       invalid -> refreshRate as just read
+//   17 savedAudioModeSpeed 0/1      invalid -> audioMode as just read
+//   18 savedAudioModeMax  0/1       invalid -> audioMode as just read
+//   19 lowRamContention   0/1       invalid -> 1
+//   20 romLoaderTrap      0/1       invalid -> 1
+//   21 tapeSound          0/1       invalid -> 0
+// A rejected file gives every field its reset value (ResetOptions below).
+//
+// Start-up calls LoadRom, ReadOptions and OpenConfigForWriting in this
+// order; the close handler calls WriteOptions.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "core/Options.h"
+
+namespace tevra {
+
+constexpr std::size_t ConfigFileSize = 22;
+using ConfigBytes = std::array<uint8_t, ConfigFileSize>;
+
+inline constexpr const char* ConfigFileName = "TEVRA.CFG";
+inline constexpr const char* RomFileName = "rom.bin";
+
+// The options a rejected file leaves: the built-in values except a refresh
+// rate of 2 (25 Hz) and 2 in savedRefreshRate.
+OptionState ResetOptions();
+
+// Copies the ROM image into Memory 0x0000-0x3FFF; a short file leaves 0xFF
+// in the rest, a longer file's excess is ignored. A missing file is reported
+// in a message box, leaves the ROM area as it was and returns false.
+bool LoadRom(const std::filesystem::path& file = RomFileName);
+
+// The 22 bytes of the option file: one-byte fields as their low eight bits,
+// two-byte fields low byte first.
+ConfigBytes EncodeOptions(const OptionState& options);
+
+// The options that a file with these contents gives, validated as the table
+// above says. `bytes` is the file as read: fewer than 22 bytes means the
+// file ended early, anything past byte 21 is ignored.
+OptionState DecodeOptions(std::span<const uint8_t> bytes);
+
+// Reads the option file into Options. A file that cannot be opened changes
+// nothing, not even the menu. Otherwise the options are shown in the menu
+// (ShowOptionsInMenu).
+void ReadOptions(const std::filesystem::path& file = ConfigFileName);
+
+// Makes the menu marks agree with Options, puts FrameClock at the end of the
+// frame when the loop is frame-timed, and installs the LDIR/LDDR handlers
+// that ldirExact asks for.
+void ShowOptionsInMenu();
+
+// Checks, at start-up, that the option file can be written and remembers the
+// answer for WriteOptions. Nothing is truncated or left behind: an existing
+// file keeps its contents, a missing one is not created.
+bool OpenConfigForWriting(const std::filesystem::path& file = ConfigFileName);
+
+// Saves Options to the file checked by OpenConfigForWriting, or does nothing
+// when that check failed or was never made. The bytes go to a temporary file
+// beside it that then replaces it, so an end at any moment leaves either the
+// old file or the new one. Failures are silent and keep the old file. One
+// save per check: a second call does nothing until the next check.
+void WriteOptions();
+
+}  // namespace tevra

@@ -1,0 +1,7 @@
+#include "files/PendingPoke.h"
+
+namespace tevra {
+
+PokeState PendingPoke;
+
+}  // namespace tevra

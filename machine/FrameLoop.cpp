@@ -1,0 +1,356 @@
+#include "machine/FrameLoop.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "audio/AudioFile.h"
+#include "audio/SoundOutput.h"
+#include "core/Interrupts.h"
+#include "core/LoopClocks.h"
+#include "core/OpTables.h"
+#include "core/Options.h"
+#include "core/Ports.h"
+#include "core/Z80State.h"
+#include "files/MemorySnapshot.h"
+#include "files/PendingPoke.h"
+#include "host/Host.h"
+#include "machine/Display.h"
+#include "machine/Keyboard.h"
+#include "machine/Renderer.h"
+
+namespace tevra {
+
+int32_t DrawPhase = 0;
+int32_t FlashCounter = 0;
+uint32_t TapeSampleClock = 0;
+TapeSampleSource TapeSampleSources[4] = {};
+FunctionKeyCommandSet FunctionKeyCommands;
+void (*PendingCommand)() = nullptr;
+
+namespace {
+
+bool ResumeRequested = false;
+
+constexpr uint16_t LineTStates = 224;
+constexpr int32_t LinesPerFrameCount = 312;
+constexpr uint32_t TapeSamplePeriod = 79;  // 44,100 samples per second
+
+// The six loop bodies differ in timing, drawing and presentation.
+enum class Output {
+    Window1x1,   // line-timed, copied 320 x 240
+    Window2x1,   // line-timed, stretched to 640 x 480
+    WindowFrame, // frame-timed, stretched to the window size
+    FullTv,      // line-timed, full screen, TV rows
+    FullDouble,  // line-timed, full screen, 2 x 2
+    FullFrame,   // frame-timed, full screen, renderer chosen at entry
+};
+
+constexpr bool IsFullScreen(Output o) {
+    return o == Output::FullTv || o == Output::FullDouble || o == Output::FullFrame;
+}
+
+constexpr Geometry LineGeometry(Output o) {
+    return o == Output::FullTv ? Geometry::Tv : o == Output::FullDouble ? Geometry::Double : Geometry::Window;
+}
+
+// The whole-frame renderer of full-screen frame-timed output, chosen at entry.
+Geometry FullFrameGeometry = Geometry::Double;
+
+uint8_t* PictureStart(Output o) { return IsFullScreen(o) ? FullScreenSurface : FramePicture; }
+
+// One tape sample when one is due, for the active source.
+template <bool LineTimed>
+inline void SampleTape() {
+    const int32_t source = TapeInputSource;
+    if (source < 1 || source > 3 || (!LineTimed && source == 3)) return;
+    TapeSampleClock += Cpu.InstrTStates;
+    uint32_t period = TapeSamplePeriod;
+    if (source == 1) period = AudioFileRate > 0 ? 3500000u / static_cast<uint32_t>(AudioFileRate) : UINT32_MAX;
+    if (TapeSampleClock < period) return;
+    TapeSampleClock -= period;
+    const TapeSampleSource next = TapeSampleSources[source];
+    const uint8_t sample = next ? next() : 0;
+    EarLevel = sample > 128 ? 0x40 : 0;
+}
+
+void DiscardPendingInput(bool fullScreen) {
+    host::DiscardPendingMouseMessage();
+    if (fullScreen) host::HideCursor();
+    host::DiscardPendingKeyboardMessage();
+}
+
+void AdvanceFlash() {
+    if (++FlashCounter == 15) {
+        FlashCounter = 0;
+        FlashPhase ^= 1;
+    }
+}
+
+void Present(Output o) {
+    switch (o) {
+    case Output::Window1x1:
+        host::PresentPicture(FramePicture, PictureWidth, {0, 0, 320, 240}, {0, 0, 320, 240});
+        break;
+    case Output::Window2x1:
+        host::PresentPicture(FramePicture, PictureWidth, {0, 0, 320, 240}, {0, 0, 640, 480});
+        break;
+    case Output::WindowFrame:
+        host::PresentPicture(FramePicture, PictureWidth, {0, 0, 320, 240},
+                             {0, 0, Options.windowWidth, Options.windowHeight});
+        break;
+    default:
+        host::PresentFullScreen(FullScreenSurface);
+        break;
+    }
+}
+
+LoopExit PauseExit(bool fullScreen) {
+    StopSound();
+    if (fullScreen) {
+        PaintMachine();
+    } else {
+        RenderFrame(FramePicture, Geometry::Window);
+        host::PresentPicture(FramePicture, PictureWidth, {0, 0, 320, 240},
+                             {0, 0, Options.windowWidth, Options.windowHeight});
+        DrawPauseOverlay(3);
+    }
+    SilenceSpeaker();
+    return LoopExit::Paused;
+}
+
+// Leaves the loop for a command, which RunEmulation then runs.
+LoopExit CommandExit(void (*command)(), bool fullScreen) {
+    StopSound();
+    if (fullScreen) PaintMachine();
+    PendingCommand = command;
+    return LoopExit::Command;
+}
+
+void RestoreAndResume() {
+    RestoreMemorySnapshot();
+    RequestResume();
+}
+
+// F2, F3, F4, F5, F7, F8, F9 in this order; returns an exit when one leaves.
+std::optional<LoopExit> FunctionKeys(Output o) {
+    const bool full = IsFullScreen(o);
+    if (host::KeyDown(host::vk::F2) && FunctionKeyCommands.saveSnapshot)
+        return CommandExit(FunctionKeyCommands.saveSnapshot, full);
+    if (host::KeyDown(host::vk::F3) && FunctionKeyCommands.openSnapshot)
+        return CommandExit(FunctionKeyCommands.openSnapshot, full);
+    if (host::KeyDown(host::vk::F4)) {
+        StopSound();
+        host::Beep();
+        host::WaitKeyUp(host::vk::F4);
+        KeepMemorySnapshot();
+        RestartSound(true);
+        ThrottleRef = host::ReadCounter();
+    }
+    if (host::KeyDown(host::vk::F5)) {
+        host::WaitKeyUp(host::vk::F5);
+        PendingCommand = &RestoreAndResume;
+        return LoopExit::Command;
+    }
+    if (host::KeyDown(host::vk::F7) && FunctionKeyCommands.openTape)
+        return CommandExit(FunctionKeyCommands.openTape, full);
+    if (host::KeyDown(host::vk::F8) && FunctionKeyCommands.tapeSettings)
+        return CommandExit(FunctionKeyCommands.tapeSettings, full);
+    if (host::KeyDown(host::vk::F9)) {
+        if (o != Output::Window1x1) host::Beep();
+        DrawPhase = 0;
+        host::WaitKeyUp(host::vk::F9);
+        ToggleMaxSpeed();
+    }
+    return std::nullopt;
+}
+
+void AdvanceDrawPhase() {
+    if (++DrawPhase == Options.refreshRate) DrawPhase = 0;
+}
+
+// ---- line-timed ----
+
+template <Output O>
+std::optional<LoopExit> LineTimedFrameStep() {
+    ScanLine = 0;
+    RenderPos = PictureStart(O);
+    ScanHostKeys();
+    if (DrawPhase == 0) Present(O);
+    ApplyPendingPoke();
+    if (auto exit = FunctionKeys(O)) return exit;
+    AdvanceDrawPhase();
+    DiscardPendingInput(IsFullScreen(O));
+    if (host::MouseButtonDown(host::MouseButton::Left) || host::KeyDown(host::vk::Menu))
+        return PauseExit(IsFullScreen(O));
+    SilenceSpeaker();
+    AdvanceFlash();
+    if (Cpu.IFF != 0) {
+        LeaveHalt();
+        const unsigned cost = AcceptInterrupt();
+        FrameClock += cost;
+        LineClock = static_cast<uint16_t>(LineClock + cost);
+    }
+    return std::nullopt;
+}
+
+template <Output O>
+LoopExit LineTimedLoop() {
+    ScanLine = 0;
+    RenderPos = PictureStart(O);
+    for (;;) {
+        Cpu.ContentionExtra = 0;
+        Contend(Cpu.PC);
+        StepInstruction();
+        ++Cpu.RCounter;
+        SampleTape<true>();
+        FrameClock += Cpu.InstrTStates;
+        LineClock = static_cast<uint16_t>(LineClock + Cpu.InstrTStates + Cpu.ContentionExtra);
+        if (LineClock < LineTStates) continue;
+
+        LineClock = static_cast<uint16_t>(LineClock - LineTStates);
+        PushLineSample();
+        if (DrawPhase == 0 && ScanLine >= FirstPictureLine && ScanLine <= LastPictureLine)
+            RenderLine(ScanLine, LineGeometry(O));
+        if (++ScanLine >= LinesPerFrameCount) {
+            if (auto exit = LineTimedFrameStep<O>()) return *exit;
+        }
+        Throttle();
+    }
+}
+
+// ---- frame-timed ----
+
+template <Output O>
+std::optional<LoopExit> FrameTimedFrameStep() {
+    ApplyPendingPoke();
+    LeaveHalt();
+    ScanHostKeys();
+    DiscardPendingInput(IsFullScreen(O));
+    if (auto exit = FunctionKeys(O)) return exit;
+    if (host::MouseButtonDown(host::MouseButton::Left) || host::MouseButtonDown(host::MouseButton::Right) ||
+        host::KeyDown(host::vk::Menu))
+        return PauseExit(IsFullScreen(O));
+    AdvanceFlash();
+    if (++DrawPhase == Options.refreshRate) {
+        DrawPhase = 0;
+        if constexpr (IsFullScreen(O)) RenderFrame(FullScreenSurface, FullFrameGeometry);
+        else RenderFrame(FramePicture, Geometry::Window);
+        Present(O);
+    }
+    FrameClock -= FRAME_TSTATES;
+    SilenceSpeaker();
+    if (Cpu.IFF != 0) {
+        const unsigned cost = AcceptInterrupt();
+        FrameClock += cost;
+        Cpu.InstrTStates = static_cast<uint8_t>(Cpu.InstrTStates + cost);
+    }
+    return std::nullopt;
+}
+
+template <Output O>
+LoopExit FrameTimedLoop() {
+    for (;;) {
+        StepInstruction();
+        ++Cpu.RCounter;
+        SampleTape<false>();
+        FrameClock += Cpu.InstrTStates;
+        if (FrameClock >= FRAME_TSTATES) {
+            if (auto exit = FrameTimedFrameStep<O>()) return *exit;
+        }
+        LineClock = static_cast<uint16_t>(LineClock + Cpu.InstrTStates);
+        if (LineClock >= SoundPeriod) {
+            LineClock = static_cast<uint16_t>(LineClock - SoundPeriod);
+            PushLineSample();
+            Throttle();
+        }
+    }
+}
+
+}  // namespace
+
+void Throttle() {
+    if (Options.maxSpeed) return;
+    for (;;) {
+        const uint64_t now = host::ReadCounter();
+        const auto nowLow = static_cast<uint32_t>(now), refLow = static_cast<uint32_t>(ThrottleRef);
+        // A wrapped low half, or a reference from the future: start afresh.
+        if ((now >> 32) != (ThrottleRef >> 32) || refLow > nowLow) {
+            ThrottleRef = now;
+            return;
+        }
+        if (nowLow - refLow < Options.lineTicks) continue;
+        // The reference moves by exactly one period, so time lost in a slow
+        // line is made up by the lines after it.
+        ThrottleRef = (now & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(refLow + Options.lineTicks);
+        return;
+    }
+}
+
+void ToggleMaxSpeed() {
+    DrawPhase = 0;
+    if (!Options.maxSpeed) {
+        StopSound();
+        Options.savedRefreshRate = Options.refreshRate;
+        Options.savedAudioModeSpeed = Options.audioMode;
+        Options.refreshRate = 100;
+        Options.audioMode = 1;
+        Options.maxSpeed = 1;
+    } else {
+        Options.audioMode = Options.savedAudioModeSpeed;
+        Options.maxSpeed = 0;
+        Options.refreshRate = Options.savedRefreshRate;
+        ThrottleRef = host::ReadCounter();
+        RestartSound(false);
+    }
+    SyncSoundMenu();
+}
+
+LoopExit FrameLoop() {
+    BeginLoopSound();
+    FullFrameGeometry = Options.tvEmulation ? Geometry::Tv : Geometry::Double;
+    FrameClock %= FRAME_TSTATES;
+    host::WaitMouseButtonUp(host::MouseButton::Left);
+    DrawPhase = 0;
+    std::fill(std::begin(KeyboardMatrix), std::end(KeyboardMatrix), uint8_t{0xFF});
+
+    const bool full = Options.fullScreen != 0;
+    if (full) {
+        Options.windowWidth = 640;
+        Options.windowHeight = 480;
+        host::HideCursor();
+        LoadPictureColours();
+        std::fill(std::begin(FullScreenSurface), std::end(FullScreenSurface), uint8_t{0});
+    } else {
+        host::SetClientSize(Options.windowWidth, Options.windowHeight);
+        LoadPictureColours();
+        if (Options.audioMode == 1) SpeakerTimerSetup();
+    }
+    LineClock = 0;
+    SoundPeriod = 225;
+    ThrottleRef = host::ReadCounter();
+
+    if (!Options.highVideoSync) return full ? FrameTimedLoop<Output::FullFrame>() : FrameTimedLoop<Output::WindowFrame>();
+    if (full) return Options.tvEmulation ? LineTimedLoop<Output::FullTv>() : LineTimedLoop<Output::FullDouble>();
+    return Options.windowHeight == 240 ? LineTimedLoop<Output::Window1x1>() : LineTimedLoop<Output::Window2x1>();
+}
+
+void RequestResume() { ResumeRequested = true; }
+
+bool TakeResumeRequest() {
+    const bool requested = ResumeRequested;
+    ResumeRequested = false;
+    return requested;
+}
+
+void RunEmulation() {
+    for (;;) {
+        ResumeRequested = false;
+        if (FrameLoop() != LoopExit::Command) return;
+        void (*command)() = PendingCommand;
+        PendingCommand = nullptr;
+        if (command) command();
+        if (!TakeResumeRequest()) return;
+    }
+}
+
+}  // namespace tevra

@@ -1,0 +1,73 @@
+// The emulation loop: runs the processor instruction by instruction, turns
+// T-states into scan lines and frames, samples the tape input, produces one
+// beeper sample per line step, draws and presents the picture, scans the
+// keyboard, delivers the frame interrupt and holds real time against the
+// host's counter.
+//
+// Two timing modes, by the "Alta sincronizz.video" option:
+//   line-timed  (highVideoSync 1) 312 lines of 224 T-states; the picture is
+//               drawn line by line, contention applies
+//   frame-timed (highVideoSync 0) frames of FRAME_TSTATES; the picture is
+//               drawn whole; sound and throttle every 225 T-states
+// and two outputs: the window (FramePicture) or full screen (the 640 x 480
+// surface).
+//
+// The loop never nests: a function key that hands over to a command leaves
+// the loop first, RunEmulation runs the command, and runs the loop again if
+// the command asked for it with RequestResume.
+#pragma once
+
+#include <cstdint>
+
+namespace tevra {
+
+enum class LoopExit {
+    Paused,   // left button, Alt (and right button in frame-timed mode)
+    Command,  // a function key handed over to a command
+    Error,    // a failure was reported
+};
+
+// Runs the loop until it stops; see LoopExit. A Command exit leaves the
+// command in PendingCommand.
+LoopExit FrameLoop();
+
+// Runs the loop, then the command it stopped for, and again while a command
+// asks to resume. Returns when the emulation is paused.
+void RunEmulation();
+
+// A command asks for the emulation to resume once it has finished.
+void RequestResume();
+// Takes the request: true once after RequestResume.
+bool TakeResumeRequest();
+
+// The commands the function keys F2, F3, F7 and F8 hand over to, installed
+// by the application; a key whose command is not installed does nothing.
+struct FunctionKeyCommandSet {
+    void (*saveSnapshot)() = nullptr;   // F2
+    void (*openSnapshot)() = nullptr;   // F3
+    void (*openTape)() = nullptr;       // F7
+    void (*tapeSettings)() = nullptr;   // F8
+};
+extern FunctionKeyCommandSet FunctionKeyCommands;
+
+// The command a Command exit left for.
+extern void (*PendingCommand)();
+
+// Loop state that lasts from one run to the next.
+extern int32_t DrawPhase;     // frame counter modulo refreshRate; 0 = draw
+extern int32_t FlashCounter;  // frames since the last flash toggle, 0-14
+extern uint32_t TapeSampleClock;
+
+// The tape input sources: each returns its next sample byte (above 128 is
+// high). Installed by the sources; indexed by TapeInputSource (1 audio file,
+// 2 tape signal, 3 live input).
+using TapeSampleSource = uint8_t (*)();
+extern TapeSampleSource TapeSampleSources[4];
+
+// F9: maximum speed on or off.
+void ToggleMaxSpeed();
+
+// Waits until the counter has advanced lineTicks since the last period.
+void Throttle();
+
+}  // namespace tevra

@@ -1,0 +1,87 @@
+#include "machine/Keyboard.h"
+
+#include <cstdint>
+
+#include "audio/AudioFile.h"
+#include "audio/TapImage.h"
+#include "core/Options.h"
+#include "core/Ports.h"
+#include "core/Z80State.h"
+#include "files/PendingPoke.h"
+#include "host/Host.h"
+
+namespace tevra {
+
+const char* const DefaultTitle = "Tevra - Emulatore Zx Spectrum";
+
+namespace {
+
+struct KeyPosition {
+    uint8_t virtualKey, row, bit;
+};
+
+constexpr KeyPosition HostKeys[] = {
+    {0x10, 0, 0}, {'Z', 0, 1}, {'X', 0, 2}, {'C', 0, 3}, {'V', 0, 4},  //
+    {'A', 1, 0},  {'S', 1, 1}, {'D', 1, 2}, {'F', 1, 3}, {'G', 1, 4},  //
+    {'Q', 2, 0},  {'W', 2, 1}, {'E', 2, 2}, {'R', 2, 3}, {'T', 2, 4},  //
+    {'1', 3, 0},  {'2', 3, 1}, {'3', 3, 2}, {'4', 3, 3}, {'5', 3, 4},  //
+    {'0', 4, 0},  {'9', 4, 1}, {'8', 4, 2}, {'7', 4, 3}, {'6', 4, 4},  //
+    {'P', 5, 0},  {'O', 5, 1}, {'I', 5, 2}, {'U', 5, 3}, {'Y', 5, 4},  //
+    {0x0D, 6, 0}, {'L', 6, 1}, {'K', 6, 2}, {'J', 6, 3}, {'H', 6, 4},  //
+    {0x20, 7, 0}, {0x11, 7, 1}, {'M', 7, 2}, {'N', 7, 3}, {'B', 7, 4},
+};
+
+void Press(int row, int bit) { KeyboardMatrix[row] &= static_cast<uint8_t>(~(1u << bit)); }
+
+// Joystick directions in the order right, left, down, up, fire.
+constexpr int JoystickKeys[5] = {host::vk::Right, host::vk::Left, host::vk::Down, host::vk::Up, -1};
+
+// Number keys pressed by the Cursor and Sinclair interfaces, as row 3/4 bits.
+struct MatrixKey {
+    int row, bit;
+};
+constexpr MatrixKey CursorKeys[5] = {{4, 2}, {3, 4}, {4, 4}, {4, 3}, {4, 0}};    // 8 5 6 7 0
+constexpr MatrixKey SinclairKeys[5] = {{4, 3}, {4, 4}, {4, 2}, {4, 1}, {4, 0}};  // 7 6 8 9 0
+
+void ResetMachine() {
+    Cpu.Halted = 0;
+    BorderColour = 7;
+    Cpu.PC = 0;
+    Cpu.IFF = 0;
+    host::SetWindowTitle(ResetTitle());
+    ClearPendingPoke();
+}
+
+}  // namespace
+
+std::string ResetTitle() {
+    if (TapeInputSource == 1) return "Tevra - [" + AudioFileName + "]";
+    if (TapImage.loaded) return "Tevra - [" + TapImage.name + "]";
+    return DefaultTitle;
+}
+
+void ScanHostKeys() {
+    for (uint8_t& row : KeyboardMatrix) row = 0xFF;
+    for (const KeyPosition& key : HostKeys)
+        if (host::KeyDown(key.virtualKey)) Press(key.row, key.bit);
+    if (host::KeyDown(host::vk::Back)) {
+        Press(4, 0);
+        Press(0, 0);
+    }
+    if (host::KeyDown(host::vk::F6)) ResetMachine();
+    if (host::KeyDown(host::vk::F12)) TapeInputSource = 0;
+
+    KempstonState = 0;
+    if (Options.joystick < 1 || Options.joystick > 3) return;
+    bool down[5];
+    for (int k = 0; k < 4; ++k) down[k] = host::KeyDown(JoystickKeys[k]);
+    down[4] = host::KeyDown(host::vk::Tab) | host::KeyDown(host::vk::Capital);
+    for (int k = 0; k < 5; ++k) {
+        if (!down[k]) continue;
+        if (Options.joystick == 1) KempstonState |= static_cast<uint8_t>(1u << k);
+        else if (Options.joystick == 2) Press(CursorKeys[k].row, CursorKeys[k].bit);
+        else Press(SinclairKeys[k].row, SinclairKeys[k].bit);
+    }
+}
+
+}  // namespace tevra
