@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "host/Resources.h"
+
 namespace tevra {
 
 // The host's speaker gate: on or off. Stands in for the PC speaker's gate bits.
@@ -29,6 +31,9 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
 bool KeyDown(int virtualKey);
 
 enum class MouseButton { Left, Right };
+// A close asked for while the emulation runs (the close box, or the system
+// ending the program) reads as the left button down, as a click on the close
+// box would be, so the running loop pauses; WaitEvent then reports the close.
 bool MouseButtonDown(MouseButton button);
 
 // Wait until the key or button is up, keeping the window alive meanwhile,
@@ -56,6 +61,70 @@ void Beep();
 void SetWindowTitle(const std::string& title);
 std::string WindowTitle();
 
+struct Rect {
+    int x, y, width, height;
+};
+
+// ---- the main window ----
+// Starts the platform and opens the main window (hidden until the first
+// placement), with this menu bar. Returns false when no display can be used;
+// `why` then says what failed.
+bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu, std::string& why);
+void CloseMainWindow();
+// The program's own name: the program file's name without its extension.
+std::string ApplicationName();
+
+// What reaches the main window while the emulation is stopped.
+enum class EventKind {
+    Paint,           // the window must be drawn (always once, after it first shows)
+    LeftButtonDown,  // a left click in the client area
+    Command,         // a menu command, after the menu has closed (id)
+    Close,           // the close box, or the system asking the program to end
+    Help,            // F1
+};
+struct Event {
+    EventKind kind;
+    int id = 0;
+};
+// Waits, idle, for the next event.
+Event WaitEvent();
+
+// Window geometry. The window manager draws the frame and the caption, so
+// their metrics are 0; the menu bar's height is the host's own.
+struct Metrics {
+    int frameWidth, frameHeight, captionHeight, menuHeight;
+};
+Metrics SystemMetrics();
+struct Size {
+    int width, height;
+};
+Size ScreenSize();
+Rect WindowRect();  // outer rectangle, screen coordinates
+// Places and shows the window by its outer rectangle.
+void PlaceWindow(int x, int y, int width, int height);
+bool WindowMinimised();
+
+// Full screen: the 640 x 480 picture letterboxed on the whole display.
+bool SetFullScreen(bool on);
+void ShowCursor();
+
+// ---- file dialogs ----
+struct FileDialog {
+    std::string title;
+    std::string filterName;        // e.g. "Immagine (*.SCR)"
+    std::string pattern;           // e.g. "*.scr"
+    std::string defaultExtension;  // added when the typed name has none, e.g. "SCR"
+    bool mustExist = false;
+};
+// The chosen path (at most 500 characters), or nothing when cancelled.
+std::optional<std::string> ChooseOpenFile(const FileDialog& dialog);
+std::optional<std::string> ChooseSaveFile(const FileDialog& dialog);
+
+// ---- modal dialogs ----
+// Runs the dialog until the handler asks to close it. `data` holds what the
+// controls show on entry and what the user entered on return.
+void RunDialog(const DialogResource& dialog, DialogData& data, const DialogHandler& handler);
+
 // ---- menu ----
 // Check marks and enabled state of the main menu's items, by command id.
 void SetMenuCheck(int id, bool checked);
@@ -71,9 +140,6 @@ void SetPictureColours(const Colour (&colours)[256]);
 
 // Copies (same size) or stretches the source rectangle of an 8-bit picture
 // to the rectangle of the window's client area.
-struct Rect {
-    int x, y, width, height;
-};
 void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target);
 
 // Shows the 640 x 480 full-screen picture.

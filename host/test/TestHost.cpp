@@ -30,6 +30,19 @@ int Beeps = 0;
 std::string Title;
 int ClientWidth = 0, ClientHeight = 0;
 int CursorHides = 0;
+bool WindowOpen = false;
+std::vector<host::MenuItem> Menu;
+std::vector<host::Event> Events;
+host::Rect Window{0, 0, 0, 0};
+host::Size Screen{1024, 768};
+bool Minimised = false;
+bool FullScreen = false;
+bool FullScreenFails = false;
+int CursorShows = 0;
+std::vector<FileRequest> FileRequests;
+std::vector<std::optional<std::string>> FileAnswers;
+std::vector<DialogStep> DialogSteps;
+std::vector<DialogRun> Dialogs;
 std::map<int, bool> MenuChecks;
 std::map<int, bool> MenuEnabled;
 std::vector<host::Colour> PictureColours;
@@ -78,6 +91,19 @@ void Reset() {
     Title.clear();
     ClientWidth = ClientHeight = 0;
     CursorHides = 0;
+    WindowOpen = false;
+    Menu.clear();
+    Events.clear();
+    Window = {0, 0, 0, 0};
+    Screen = {1024, 768};
+    Minimised = false;
+    FullScreen = false;
+    FullScreenFails = false;
+    CursorShows = 0;
+    FileRequests.clear();
+    FileAnswers.clear();
+    DialogSteps.clear();
+    Dialogs.clear();
     MenuChecks.clear();
     MenuEnabled.clear();
     PictureColours.clear();
@@ -113,6 +139,73 @@ bool KeyDown(int virtualKey) {
     const bool down = KeysHeld[k] || KeysLatched[k];
     KeysLatched[k] = false;
     return down;
+}
+
+bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu, std::string&) {
+    WindowOpen = true;
+    Title = title;
+    Menu = menu;
+    return true;
+}
+
+void CloseMainWindow() { WindowOpen = false; }
+
+std::string ApplicationName() { return "tevra"; }
+
+Event WaitEvent() {
+    if (Events.empty()) return {EventKind::Close};
+    const Event e = Events.front();
+    Events.erase(Events.begin());
+    return e;
+}
+
+Metrics SystemMetrics() { return {0, 0, 0, 19}; }
+Size ScreenSize() { return Screen; }
+Rect WindowRect() { return Window; }
+void PlaceWindow(int x, int y, int width, int height) { Window = {x, y, width, height}; }
+bool WindowMinimised() { return Minimised; }
+
+bool SetFullScreen(bool on) {
+    if (on && FullScreenFails) return false;
+    FullScreen = on;
+    return true;
+}
+
+void ShowCursor() { ++CursorShows; }
+
+namespace {
+std::optional<std::string> AnswerFile(const FileDialog& dialog, bool save) {
+    FileRequests.push_back({dialog, save});
+    if (FileAnswers.empty()) return std::nullopt;
+    auto answer = FileAnswers.front();
+    FileAnswers.erase(FileAnswers.begin());
+    return answer;
+}
+}  // namespace
+
+std::optional<std::string> ChooseOpenFile(const FileDialog& dialog) { return AnswerFile(dialog, false); }
+std::optional<std::string> ChooseSaveFile(const FileDialog& dialog) { return AnswerFile(dialog, true); }
+
+void RunDialog(const DialogResource& dialog, DialogData& data, const DialogHandler& handler) {
+    Dialogs.push_back({dialog, data, {}});
+    const size_t run = Dialogs.size() - 1;
+    for (int fallback = 0;;) {
+        DialogStep step;
+        if (!DialogSteps.empty()) {
+            step = DialogSteps.front();
+            DialogSteps.erase(DialogSteps.begin());
+        } else if (fallback++ == 0) {
+            step.event = DialogEvent::Escape;
+        } else {
+            step.event = DialogEvent::CloseBox;
+            if (fallback > 2) break;  // a dialog that refuses both is left
+        }
+        for (const auto& [id, text] : step.text) data.text[id] = text;
+        for (const auto& [id, on] : step.checked) data.checked[id] = on;
+        for (const auto& [id, index] : step.selected) data.selected[id] = index;
+        if (handler(data, step.event, step.id)) break;
+    }
+    Dialogs[run].final = data;
 }
 
 bool MouseButtonDown(MouseButton button) {

@@ -54,6 +54,44 @@ extern std::string Title;
 extern int ClientWidth, ClientHeight;
 extern int CursorHides;
 
+// ---- main window ----
+extern bool WindowOpen;
+extern std::vector<host::MenuItem> Menu;  // as the application built it
+extern std::vector<host::Event> Events;  // WaitEvent answers in order; Close once empty
+extern host::Rect Window;                // outer rectangle
+extern host::Size Screen;
+extern bool Minimised;
+extern bool FullScreen;
+extern bool FullScreenFails;  // SetFullScreen(true) reports a failure
+extern int CursorShows;
+
+// ---- file dialogs ----
+struct FileRequest {
+    host::FileDialog dialog;
+    bool save;
+};
+extern std::vector<FileRequest> FileRequests;
+extern std::vector<std::optional<std::string>> FileAnswers;  // in order; cancel once empty
+
+// ---- modal dialogs ----
+// One step a test scripts for the next dialog: entries to make, then an
+// event. A dialog takes steps until its handler closes it; with none left it
+// gets Escape, then a close box.
+struct DialogStep {
+    std::map<int, std::string> text;
+    std::map<int, bool> checked;
+    std::map<int, int> selected;
+    host::DialogEvent event = host::DialogEvent::Escape;
+    int id = 0;
+};
+extern std::vector<DialogStep> DialogSteps;
+struct DialogRun {
+    host::DialogResource resource;
+    host::DialogData shown;  // the data as the dialog opened
+    host::DialogData final;  // as it closed
+};
+extern std::vector<DialogRun> Dialogs;
+
 // ---- menu ----
 extern std::map<int, bool> MenuChecks;
 extern std::map<int, bool> MenuEnabled;
