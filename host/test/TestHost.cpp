@@ -141,10 +141,21 @@ bool KeyDown(int virtualKey) {
     return down;
 }
 
+namespace {
+// The marks the menu starts with, as a real menu bar shows them.
+void SeedMenuChecks(const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.id != 0 && !item.separator) MenuChecks[item.id] = item.checked;
+        SeedMenuChecks(item.items);
+    }
+}
+}  // namespace
+
 bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu, std::string&) {
     WindowOpen = true;
     Title = title;
     Menu = menu;
+    SeedMenuChecks(menu);
     return true;
 }
 

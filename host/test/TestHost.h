@@ -56,7 +56,7 @@ extern int CursorHides;
 
 // ---- main window ----
 extern bool WindowOpen;
-extern std::vector<host::MenuItem> Menu;  // as the application built it
+extern std::vector<host::MenuItem> Menu;  // as the application built it; its marks seed MenuChecks
 extern std::vector<host::Event> Events;  // WaitEvent answers in order; Close once empty
 extern host::Rect Window;                // outer rectangle
 extern host::Size Screen;

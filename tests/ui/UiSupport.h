@@ -1,0 +1,116 @@
+// What the application's tests share: a powered-on machine with the main
+// window open on the scriptable host, run in a working folder of its own
+// (the program reads rom.bin and TEVRA.CFG from the current folder), and
+// small readers for what the host recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "audio/TapImage.h"
+#include "core/Ports.h"
+#include "files/Config.h"
+#include "host/Host.h"
+#include "host/MenuIds.h"
+#include "host/test/TestHost.h"
+#include "machine/FrameLoop.h"
+#include "machine/Keyboard.h"
+#include "machine/Screen.h"
+#include "tests/support/MachineSupport.h"
+#include "ui/Commands.h"
+#include "ui/EmulatorDialog.h"
+#include "ui/MenuResource.h"
+
+namespace tevra::uitest {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The machine as start-up leaves it, the main window open with menu 129
+// (its marks as the resource gives them), and a fresh working folder.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> serial{0};
+        previous_ = fs::current_path();
+        folder_ = fs::temp_directory_path() /
+                  ("tevra-ui-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::current_path(folder_);
+
+        testsupport::PowerOn();
+        ReleaseFullScreen();
+        TapImage = TapImageState{};
+        closeRequested = false;
+        // Nothing left over from an earlier test's command.
+        TakeResumeRequest();
+        AfterResumedCommand();
+        std::string why;
+        host::OpenMainWindow(DefaultTitle, MainMenu(), why);
+    }
+
+    void TearDown() override {
+        // A save still allowed by a start-up of this test goes here, not
+        // into the next test's folder.
+        WriteOptions();
+        ReleaseFullScreen();
+        TapImage = TapImageState{};
+        TapeInputSource = 0;
+        testhost::OnFrame = nullptr;
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_, previous_;
+};
+
+// Runs whatever the call starts, pausing every emulation run after its first
+// frame; returns the number of runs.
+template <typename Call>
+int CountingRuns(Call call) {
+    int runs = 0;
+    testhost::OnFrame = [&] {
+        ++runs;
+        testhost::PressMouse(host::MouseButton::Left);
+    };
+    call();
+    testhost::OnFrame = nullptr;
+    testhost::ReleaseMouse(host::MouseButton::Left);
+    return runs;
+}
+
+inline bool Marked(int id) { return host::MenuChecked(id); }
+
+inline std::vector<int> MarkedAmong(std::initializer_list<int> ids) {
+    std::vector<int> marked;
+    for (int id : ids)
+        if (host::MenuChecked(id)) marked.push_back(id);
+    return marked;
+}
+
+// The last text written over the window, where the pause overlay goes.
+inline const testhost::Text* LastText() {
+    return testhost::Texts.empty() ? nullptr : &testhost::Texts.back();
+}
+
+}  // namespace tevra::uitest

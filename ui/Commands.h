@@ -1,0 +1,23 @@
+// The main menu's commands, by command id (host/MenuIds.h).
+//
+// Commands run only while the emulation is stopped. A command that should
+// resume the emulation when it is done calls RequestResume(); the caller
+// then runs RunEmulation() and, once that has returned, AfterResumedCommand()
+// for what the command left to do after the emulation it resumed.
+// RunCommand does all three.
+#pragma once
+
+namespace tevra {
+
+// Runs the command; ids whose features are not in this build do nothing.
+void DispatchCommand(int id);
+
+// After the emulation that a command resumed has stopped: the speed dialog's
+// "Uscita audio" marks, which follow the audio mode the run ended with.
+void AfterResumedCommand();
+
+// DispatchCommand, then the emulation if the command asked for it, then
+// AfterResumedCommand.
+void RunCommand(int id);
+
+}  // namespace tevra

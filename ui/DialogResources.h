@@ -1,0 +1,42 @@
+// The secondary dialogs as data: their controls, ids, texts and pixel
+// layout. The handlers in Dialogs.h react to them by control id.
+#pragma once
+
+#include <string>
+
+#include "host/Resources.h"
+
+namespace tevra {
+
+// Control ids the handlers use.
+namespace dialog {
+// 140 "Poke"
+constexpr int PokeId = 140;
+constexpr int PokeOk = 1, PokeCancel = 2, PokeAddress = 1010, PokeValue = 1009;
+// 139 "Impostaz. velocità"
+constexpr int SpeedId = 139;
+constexpr int SpeedPercent = 1001, SpeedSpin = 1005, SpeedMaximum = 1004, SpeedOk = 1002, SpeedCancel = 1008;
+// 143 "Informazioni"
+constexpr int AboutId = 143;
+constexpr int AboutOk = 1;
+// 135 "Tastiera": one picture over the whole client area, the keyboard
+// bitmap (resource 134).
+constexpr int KeyboardId = 135;
+constexpr int KeyboardPicture = 134;
+}  // namespace dialog
+
+host::DialogResource PokeDialogResource();
+host::DialogResource SpeedDialogResource();
+// The banner's third line is the credit line as far as it has been put
+// together.
+host::DialogResource AboutDialogResource(const std::string& creditLine);
+host::DialogResource KeyboardDialogResource();
+
+// The About box's texts, as the dialog shows them.
+extern const char* const AboutTitle;     // "Tevra v0.4ß"
+extern const char* const AboutSubtitle;  // "Emulatore Zx-Spectrum 48K"
+extern const char* const AboutTerms;
+extern const char* const AboutDocumentation;
+extern const char* const AboutContact;
+
+}  // namespace tevra

@@ -1,0 +1,182 @@
+#include "ui/Dialogs.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/Options.h"
+#include "files/PendingPoke.h"
+#include "host/Host.h"
+#include "ui/DialogResources.h"
+#include "ui/KeyboardPicture.h"
+
+namespace tevra {
+
+bool speedCancelled = false;
+
+const char* const CreditText = "Il team Tevra - 2024";
+
+namespace {
+
+using host::DialogData;
+using host::DialogEvent;
+
+constexpr std::size_t CreditLength = 20;
+static_assert(sizeof("Il team Tevra - 2024") - 1 == CreditLength);
+
+std::string Credit(CreditLength, ' ');
+
+// ---- poke ----
+
+constexpr int LowestPokeAddress = 16384, HighestPokeAddress = 65535;
+
+bool PokeEvent(DialogData& data, DialogEvent event, int id) {
+    if (event == DialogEvent::Escape || event == DialogEvent::CloseBox) return true;
+    if (event != DialogEvent::Button) return false;
+    if (id == dialog::PokeCancel) return true;
+    if (id != dialog::PokeOk) return false;
+    const int value = DecimalValue(data.text[dialog::PokeValue]);
+    const int address = DecimalValue(data.text[dialog::PokeAddress]);
+    if (value < 0 || value > 255) {
+        host::MessageBox("<Valore> deve essere compreso tra 0 e 255", std::string("Errore"));
+        return false;
+    }
+    if (address < LowestPokeAddress || address > HighestPokeAddress) {
+        host::MessageBox("<Indirizzo> deve essere compreso tra 16384 e 65535", std::string("Errore"));
+        return false;
+    }
+    PendingPoke.address = static_cast<uint16_t>(address);
+    PendingPoke.value = static_cast<uint8_t>(value);
+    return true;
+}
+
+// ---- speed ----
+
+constexpr int FullSpeedTicks = 75;       // lineTicks at 100 %
+constexpr int TicksPerCent = 7500;       // lineTicks = 7500 / per cent
+constexpr int LowestShown = 10, HighestShown = 800;
+
+int ShownPercent() {
+    if (Options.lineTicks == 0) return HighestShown;
+    return std::clamp(TicksPerCent / Options.lineTicks, LowestShown, HighestShown);
+}
+
+enum class AppliedBy { Ok, CloseBox };
+
+void ApplySpeed(DialogData& data, AppliedBy by) {
+    const bool maximum = data.checked[dialog::SpeedMaximum];
+    // Anything but 1-7,500 per cent would give no speed or a lineTicks of 0:
+    // such an entry leaves the speed alone.
+    const int percent = DecimalValue(data.text[dialog::SpeedPercent]);
+    if (percent >= 1 && percent <= TicksPerCent) {
+        const int old = Options.lineTicks;
+        Options.lineTicks = static_cast<uint16_t>(TicksPerCent / percent);
+        if (Options.lineTicks == FullSpeedTicks) {
+            Options.audioMode = Options.savedAudioModeSpeed;
+        } else {
+            // Away from 100 % only the speaker route keeps time; the user's
+            // choice comes back at 100 %.
+            if (old == FullSpeedTicks) Options.savedAudioModeSpeed = Options.audioMode;
+            Options.audioMode = 1;
+        }
+    }
+    if (maximum == (Options.maxSpeed != 0)) return;
+    if (maximum) {
+        Options.savedRefreshRate = Options.refreshRate;
+        Options.savedAudioModeMax = Options.audioMode;
+        Options.refreshRate = by == AppliedBy::Ok ? 5 : 3;
+        Options.audioMode = 1;
+        Options.maxSpeed = 1;
+    } else {
+        Options.audioMode = Options.savedAudioModeMax;
+        Options.refreshRate = Options.savedRefreshRate;
+        Options.maxSpeed = 0;
+    }
+}
+
+bool SpeedEvent(DialogData& data, DialogEvent event, int id) {
+    switch (event) {
+    case DialogEvent::Escape: return true;
+    case DialogEvent::CloseBox:
+        if (!speedCancelled) ApplySpeed(data, AppliedBy::CloseBox);
+        return true;
+    case DialogEvent::Button:
+        if (id == dialog::SpeedOk) {
+            // Once: applied a second time, 100 % would put the saved audio
+            // mode back over the one that maximum speed has just forced.
+            ApplySpeed(data, AppliedBy::Ok);
+            return true;
+        }
+        if (id == dialog::SpeedCancel) {
+            speedCancelled = true;
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool CloseOnAny(DialogData&, DialogEvent event, int) {
+    return event == DialogEvent::Escape || event == DialogEvent::CloseBox || event == DialogEvent::Button;
+}
+
+bool CloseOnWindowOnly(DialogData&, DialogEvent event, int) {
+    return event == DialogEvent::Escape || event == DialogEvent::CloseBox;
+}
+
+}  // namespace
+
+int DecimalValue(std::string_view text) {
+    std::size_t at = 0;
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < text.size() && space(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    long long magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        magnitude = std::min<long long>(magnitude * 10 + (text[at] - '0'), 1LL + INT_MAX);
+    const long long value = negative ? -magnitude : magnitude;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void PokeDialog() {
+    DialogData data;
+    data.text[dialog::PokeAddress] = std::to_string(PendingPoke.address);
+    data.text[dialog::PokeValue] = std::to_string(PendingPoke.value);
+    host::RunDialog(PokeDialogResource(), data, PokeEvent);
+}
+
+void SpeedDialog() {
+    speedCancelled = false;
+    DialogData data;
+    data.checked[dialog::SpeedMaximum] = Options.maxSpeed != 0;
+    data.text[dialog::SpeedPercent] = std::to_string(ShownPercent());
+    host::RunDialog(SpeedDialogResource(), data, SpeedEvent);
+}
+
+void AboutDialog() {
+    CompleteCreditLine(CreditPart::About);
+    DialogData data;
+    host::RunDialog(AboutDialogResource(Credit), data, CloseOnAny);
+}
+
+void KeyboardDialog() {
+    DialogData data;
+    data.pictures[dialog::KeyboardPicture] = &KeyboardPicture();
+    host::RunDialog(KeyboardDialogResource(), data, CloseOnWindowOnly);
+}
+
+void CompleteCreditLine(CreditPart part) {
+    const std::string_view whole(CreditText, CreditLength);
+    switch (part) {
+    case CreditPart::StartUp:
+        Credit.assign(CreditLength, ' ');
+        Credit.replace(0, 16, whole.substr(0, 16));
+        break;
+    case CreditPart::FirstPaint: Credit.replace(16, 2, whole.substr(16, 2)); break;
+    case CreditPart::About: Credit.replace(18, 2, whole.substr(18, 2)); break;
+    }
+}
+
+const std::string& CreditLine() { return Credit; }
+
+}  // namespace tevra

@@ -1,0 +1,102 @@
+#include "ui/EmulatorDialog.h"
+
+#include "audio/SoundOutput.h"
+#include "core/LoopClocks.h"
+#include "core/Options.h"
+#include "core/Z80State.h"
+#include "files/Config.h"
+#include "host/Host.h"
+#include "machine/Display.h"
+#include "machine/FrameLoop.h"
+#include "machine/Keyboard.h"
+#include "machine/Screen.h"
+#include "ui/Commands.h"
+#include "ui/Dialogs.h"
+#include "ui/MenuResource.h"
+
+namespace tevra {
+
+bool closeRequested = false;
+bool firstPaintPending = true;
+
+namespace {
+
+void EnterStartState() {
+    Cpu.PC = 0;
+    FrameClock = 0;
+    FRAME_TSTATES = FrameTStatesDefault;
+    FlashCounter = 0;
+    Options.highVideoSync = 0;
+    Options.audioMode = 0;
+    Options.fullScreen = 0;
+    Options.windowWidth = 320;
+    Options.windowHeight = 240;
+    Options.beeperEnabled = 1;
+    Options.lineTicks = 75;
+}
+
+}  // namespace
+
+StartUp InitialiseDialog(std::string& why) {
+    closeRequested = false;
+    firstPaintPending = true;
+    if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
+    DisableLaterCommands();
+
+    LoadRom();
+    CompleteCreditLine(CreditPart::StartUp);
+    EnterStartState();
+    if (!OpenSoundOutput()) {
+        // The paused picture still needs its colours; the window shows
+        // where and as large as it is.
+        LoadPictureColours();
+        const host::Rect window = host::WindowRect();
+        host::PlaceWindow(window.x, window.y, window.width, window.height);
+        return StartUp::Abandoned;
+    }
+    Options.savedAudioModeSpeed = Options.audioMode;
+    Options.savedAudioModeMax = Options.audioMode;
+    LoadPictureColours();
+    ReadOptions();
+    OpenConfigForWriting();
+    PlaceStartWindow();
+    return StartUp::Complete;
+}
+
+void OnPaint() {
+    PaintWindow();
+    if (!firstPaintPending) return;
+    CompleteCreditLine(CreditPart::FirstPaint);
+    firstPaintPending = false;
+    if (Options.fullScreen == 1) {
+        // Started in full screen: the whole of "Schermo intero" is done now,
+        // so that the first click runs the emulation full screen.
+        EnterFullScreen();
+        PaintWindow();
+    } else {
+        RunEmulation();
+    }
+}
+
+void CloseHandler() {
+    closeRequested = true;
+    WriteOptions();
+}
+
+void Run() {
+    for (;;) {
+        const host::Event event = host::WaitEvent();
+        switch (event.kind) {
+        case host::EventKind::Paint: OnPaint(); break;
+        case host::EventKind::LeftButtonDown: RunEmulation(); break;
+        case host::EventKind::Command:
+            RunCommand(event.id);
+            if (closeRequested) return;
+            break;
+        case host::EventKind::Close: CloseHandler(); return;
+        case host::EventKind::Help: break;
+        }
+    }
+}
+
+}  // namespace tevra
