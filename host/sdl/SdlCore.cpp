@@ -1,0 +1,550 @@
+// The main window: start and end of the platform, fonts, ImGui frames, the
+// menu bar and WaitEvent.
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <utility>
+
+#include "host/sdl/SdlHost.h"
+
+namespace tevra::host {
+
+namespace sdl {
+
+MainWindow Main;
+
+namespace {
+
+const char* const FontFolder = "/usr/share/fonts/truetype/liberation/";
+
+bool FrameActive = false;
+Uint64 LastFrameCounter = 0;
+
+// ImGui's view of the mouse, from the events it has been given.
+ImVec2 GuiMouse(-FLT_MAX, -FLT_MAX);
+bool GuiButtons[3] = {};
+
+struct Pressed {
+    SDL_Scancode code;
+    bool repeat;
+};
+std::vector<Pressed> PressedNow;
+
+std::map<std::pair<std::string, int>, ImFont*> Fonts;
+std::vector<std::pair<std::string, int>> FontsWanted;  // asked for inside a frame
+ImFont* DefaultFont = nullptr;
+
+SDL_Cursor* Cursors[ImGuiMouseCursor_COUNT] = {};
+ImGuiMouseCursor ShownCursor = ImGuiMouseCursor_Arrow;
+
+std::string FontFileOf(const std::string& family) {
+    return family == "Courier" || family == "Courier New" ? "LiberationMono-Regular.ttf" : "LiberationSans-Regular.ttf";
+}
+
+bool FileExists(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+// Adds a font to the atlas; the renderer's font texture is made again at the
+// next frame.
+ImFont* LoadFont(const std::string& file, int height) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFont* font = nullptr;
+    const std::string path = std::string(FontFolder) + file;
+    // ImGui asserts on a missing file: look first, and fall back to its own
+    // built-in font at the asked size.
+    if (FileExists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), static_cast<float>(height));
+    if (!font) {
+        ImFontConfig config;
+        config.SizePixels = static_cast<float>(height);
+        font = io.Fonts->AddFontDefault(&config);
+    }
+    Fonts[{file, height}] = font;
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    return font;
+}
+
+void LoadWantedFonts() {
+    if (FontsWanted.empty()) return;
+    for (const auto& [file, height] : FontsWanted)
+        if (!Fonts.count({file, height})) LoadFont(file, height);
+    FontsWanted.clear();
+}
+
+void FeedGui() {
+    PressedNow.clear();
+    Uint32 changedButtons = 0;
+    std::vector<SDL_Scancode> changedKeys;
+    while (!GuiEvents.empty()) {
+        const SDL_Event e = GuiEvents.front();
+        // One change per key and button per frame: the rest waits.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.repeat == 0) {
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (std::find(changedKeys.begin(), changedKeys.end(), code) != changedKeys.end()) break;
+            changedKeys.push_back(code);
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+            const Uint32 bit = 1u << (e.button.button & 31);
+            if (changedButtons & bit) break;
+            changedButtons |= bit;
+        }
+        GuiEvents.pop_front();
+        switch (e.type) {
+        case SDL_KEYDOWN:
+            PressedNow.push_back({e.key.keysym.scancode, e.key.repeat != 0});
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            break;
+        case SDL_MOUSEMOTION: GuiMouse = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            GuiMouse = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                 : -1;
+            if (b >= 0) GuiButtons[b] = e.type == SDL_MOUSEBUTTONDOWN;
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) GuiMouse = ImVec2(-FLT_MAX, -FLT_MAX);
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            break;
+        default: ImGui_ImplSDL2_ProcessEvent(&e); break;
+        }
+    }
+}
+
+void UpdateCursor() {
+    if (Main.cursorHidden) return;
+    ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+    if (wanted < 0 || wanted >= ImGuiMouseCursor_COUNT) wanted = ImGuiMouseCursor_Arrow;
+    if (wanted == ShownCursor) return;
+    if (!Cursors[wanted]) {
+        static const SDL_SystemCursor system[ImGuiMouseCursor_COUNT] = {
+            SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
+            SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENESW,
+            SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_NO};
+        Cursors[wanted] = SDL_CreateSystemCursor(system[wanted]);
+    }
+    if (Cursors[wanted]) SDL_SetCursor(Cursors[wanted]);
+    ShownCursor = wanted;
+}
+
+// Draws the picture part of the scene straight with SDL, under ImGui's output.
+void DrawScene() {
+    const int w = WindowWidth(), h = WindowHeight();
+    if (Main.scene == Scene::FullScreen || Main.fullScreen)
+        SDL_SetRenderDrawColor(Main.renderer, 0, 0, 0, 255);
+    else
+        SDL_SetRenderDrawColor(Main.renderer, 212, 208, 200, 255);
+    SDL_RenderClear(Main.renderer);
+    if (!Main.picture) return;
+    const SDL_Rect source{0, 0, Main.pictureWidth, Main.pictureHeight};
+    if (Main.scene == Scene::FullScreen) {
+        // The 640 x 480 picture, as large as the window allows, centred.
+        const float scale = std::min(w / 640.0f, h / 480.0f);
+        const int pw = static_cast<int>(640 * scale), ph = static_cast<int>(480 * scale);
+        const SDL_Rect target{(w - pw) / 2, (h - ph) / 2, pw, ph};
+        SDL_RenderCopy(Main.renderer, Main.picture, &source, &target);
+    } else if (Main.scene == Scene::Window) {
+        const SDL_Rect target = ClientToWindow(Main.target);
+        SDL_RenderCopy(Main.renderer, Main.picture, &source, &target);
+    }
+}
+
+void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive) {
+    int index = 0;
+    for (const MenuItem& item : items) {
+        ImGui::PushID(index++);
+        if (item.separator) {
+            ImGui::Separator();
+        } else {
+            const std::string text = WithoutMnemonics(item.text);
+            const size_t tab = text.find('\t');
+            const std::string label = text.substr(0, tab);
+            const std::string shortcut = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+            const auto on = Main.enabled.find(item.id);
+            const bool enabled = item.id == 0 || on == Main.enabled.end() || on->second;
+            if (!item.items.empty()) {
+                if (ImGui::BeginMenu(label.c_str(), enabled)) {
+                    DrawMenuItems(item.items, interactive);
+                    ImGui::EndMenu();
+                }
+            } else {
+                const auto mark = Main.checks.find(item.id);
+                const bool checked = mark != Main.checks.end() && mark->second;
+                if (ImGui::MenuItem(label.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), checked, enabled) &&
+                    interactive)
+                    Main.chosenCommand = item.id;
+            }
+        }
+        ImGui::PopID();
+    }
+}
+
+// The pictures' texture format: the window's own when the renderer takes it
+// (no conversion when they are drawn), else ARGB8888.
+Uint32 PictureFormat() {
+    const Uint32 window = SDL_GetWindowPixelFormat(Main.window);
+    SDL_RendererInfo info;
+    if (SDL_BYTESPERPIXEL(window) != 4 || SDL_ISPIXELFORMAT_INDEXED(window) || SDL_ISPIXELFORMAT_FOURCC(window) ||
+        SDL_GetRendererInfo(Main.renderer, &info) != 0)
+        return SDL_PIXELFORMAT_ARGB8888;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == window) return window;
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SeedChecks(const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.id != 0 && !item.separator) Main.checks[item.id] = item.checked;
+        SeedChecks(item.items);
+    }
+}
+
+void SetStyle() {
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0;
+    style.PopupRounding = 0;
+    style.FrameRounding = 0;
+    style.GrabRounding = 0;
+    style.ScrollbarRounding = 0;
+    style.WindowBorderSize = 1;
+    style.PopupBorderSize = 1;
+    style.FrameBorderSize = 1;
+    // Classic desktop colours: grey dialog faces, white fields, a blue
+    // caption for the active window.
+    ImVec4* c = style.Colors;
+    const ImVec4 face(0.831f, 0.816f, 0.784f, 1.0f);
+    c[ImGuiCol_WindowBg] = face;
+    c[ImGuiCol_PopupBg] = face;
+    c[ImGuiCol_MenuBarBg] = face;
+    c[ImGuiCol_FrameBg] = ImVec4(1, 1, 1, 1);
+    c[ImGuiCol_Button] = face;
+    c[ImGuiCol_ButtonHovered] = ImVec4(0.88f, 0.87f, 0.85f, 1.0f);
+    c[ImGuiCol_ButtonActive] = ImVec4(0.70f, 0.69f, 0.66f, 1.0f);
+    // ImGui writes captions in the text colour: light caption bars keep
+    // them readable.
+    c[ImGuiCol_TitleBg] = ImVec4(0.75f, 0.75f, 0.75f, 1.0f);
+    c[ImGuiCol_TitleBgActive] = ImVec4(0.64f, 0.76f, 0.92f, 1.0f);
+    c[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
+    c[ImGuiCol_Border] = ImVec4(0.5f, 0.5f, 0.5f, 1.0f);
+    c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0);
+    c[ImGuiCol_Header] = ImVec4(0.04f, 0.14f, 0.42f, 0.30f);
+    c[ImGuiCol_HeaderHovered] = ImVec4(0.04f, 0.14f, 0.42f, 0.45f);
+    c[ImGuiCol_HeaderActive] = ImVec4(0.04f, 0.14f, 0.42f, 0.60f);
+}
+
+}  // namespace
+
+bool KeyPressedThisFrame(SDL_Scancode code, bool withRepeats) {
+    return std::any_of(PressedNow.begin(), PressedNow.end(),
+                       [&](const Pressed& p) { return p.code == code && (withRepeats || !p.repeat); });
+}
+
+int WindowWidth() {
+    int w = 0, h = 0;
+    if (Main.window) SDL_GetWindowSize(Main.window, &w, &h);
+    return w;
+}
+
+int WindowHeight() {
+    int w = 0, h = 0;
+    if (Main.window) SDL_GetWindowSize(Main.window, &w, &h);
+    return h;
+}
+
+float ClientScale() {
+    if (!Main.fullScreen) return 1.0f;
+    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight;
+    return std::max(0.1f, std::min(w / 640.0f, h / 480.0f));
+}
+
+SDL_Rect ClientToWindow(const Rect& r) {
+    if (!Main.fullScreen) return SDL_Rect{r.x, r.y + Main.menuHeight, r.width, r.height};
+    // Full screen: the 640 x 480 client area is scaled to the display below
+    // the menu bar and centred, as the picture of the running emulation is.
+    const float s = ClientScale();
+    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight;
+    const float ox = (w - 640 * s) / 2, oy = Main.menuHeight + (h - 480 * s) / 2;
+    return SDL_Rect{static_cast<int>(ox + r.x * s), static_cast<int>(oy + r.y * s), static_cast<int>(r.width * s),
+                    static_cast<int>(r.height * s)};
+}
+
+bool InFrame() { return FrameActive; }
+
+void BeginFrame(bool interactive) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (interactive) FeedGui();
+    else PressedNow.clear();
+    io.DisplaySize = ImVec2(static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds =
+        LastFrameCounter ? static_cast<double>(now - LastFrameCounter) / SDL_GetPerformanceFrequency() : 1.0 / 60;
+    io.DeltaTime = static_cast<float>(std::max(seconds, 1e-4));
+    LastFrameCounter = now;
+    io.MousePos = interactive ? GuiMouse : ImVec2(-FLT_MAX, -FLT_MAX);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = interactive && GuiButtons[b];
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui::NewFrame();
+    FrameActive = true;
+}
+
+void EndFrame() {
+    ImGui::Render();
+    UpdateCursor();
+    DrawScene();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    SDL_RenderPresent(Main.renderer);
+    FrameActive = false;
+    LoadWantedFonts();
+}
+
+void DrawMainContents(bool interactive) {
+    if (Main.scene != Scene::FullScreen && ImGui::BeginMainMenuBar()) {
+        DrawMenuItems(Main.menu, interactive);
+        ImGui::EndMainMenuBar();
+    }
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const float scale = ClientScale();
+    for (const Overlay& o : Main.overlays) {
+        ImFont* font = FontFor(o.font, o.height);
+        const SDL_Rect at = ClientToWindow(Rect{o.x, o.y, 0, 0});
+        list->AddText(font, o.height * scale, ImVec2(static_cast<float>(at.x), static_cast<float>(at.y)),
+                      IM_COL32(o.colour.red, o.colour.green, o.colour.blue, 255), o.text.c_str());
+    }
+}
+
+void RenderMainNow() {
+    if (!Main.window || FrameActive) return;
+    BeginFrame(false);
+    DrawMainContents(false);
+    EndFrame();
+}
+
+void EnsureShown() {
+    if (!Main.window || Main.shown) return;
+    SDL_ShowWindow(Main.window);
+    SDL_RaiseWindow(Main.window);
+    // Without a window manager nobody gives the window the keyboard.
+    SDL_SetWindowInputFocus(Main.window);
+    Main.shown = true;
+    Main.paintPending = true;
+}
+
+ImFont* DialogFont() { return DefaultFont; }
+
+ImFont* FontFor(const std::string& family, int height) {
+    const std::string file = FontFileOf(family);
+    if (height <= 0) height = 13;
+    const auto it = Fonts.find({file, height});
+    if (it != Fonts.end()) return it->second;
+    if (!FrameActive && Main.gui) return LoadFont(file, height);
+    // Inside a frame the atlas is locked: the nearest size stands in until
+    // the font is loaded after the frame.
+    FontsWanted.emplace_back(file, height);
+    ImFont* best = DefaultFont;
+    int bestDistance = INT_MAX;
+    for (const auto& [key, font] : Fonts) {
+        const int distance = (key.first == file ? 0 : 1000) + std::abs(key.second - height);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = font;
+        }
+    }
+    return best;
+}
+
+std::string WithoutMnemonics(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace sdl
+
+using namespace sdl;
+
+bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu, std::string& why) {
+    if (Main.window) return true;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // pixels stay sharp when stretched
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = std::string("no display (") + SDL_GetError() + "): run it on a desktop, or under a virtual X server: xvfb-run -a ...";
+        return false;
+    }
+    Main = MainWindow{};
+    Main.title = title;
+    Main.menu = menu;
+    SeedChecks(menu);
+
+    Main.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320,
+                                   240 + Main.menuHeight, SDL_WINDOW_HIDDEN);
+    if (!Main.window) {
+        why = std::string("no window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Flags 0: SDL takes the first renderer that works, the software one
+    // where nothing else does (accelerated would fail there).
+    Main.renderer = SDL_CreateRenderer(Main.window, -1, 0);
+    if (!Main.renderer) {
+        why = std::string("no renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(Main.window);
+        Main.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    Main.windowId = SDL_GetWindowID(Main.window);
+    Main.pixelFormat = PictureFormat();
+
+    IMGUI_CHECKVERSION();
+    Main.gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the program
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the host sets the pointer itself
+    SetStyle();
+    ImGui_ImplSDL2_InitForSDLRenderer(Main.window);
+    ImGui_ImplSDLRenderer_Init(Main.renderer);
+    // Dialogs and menus ("MS Sans Serif"), "PAUSA" (Courier 14) and the
+    // About banner (Arial 20); other sizes come when asked for.
+    DefaultFont = LoadFont(FontFileOf("MS Sans Serif"), 13);
+    LoadFont(FontFileOf("Courier"), 14);
+    LoadFont(FontFileOf("Arial"), 20);
+    io.FontDefault = DefaultFont;
+    io.Fonts->Build();  // gives the fonts their sizes
+    Main.menuHeight = static_cast<int>(DefaultFont->FontSize + ImGui::GetStyle().FramePadding.y * 2);
+    SDL_SetWindowSize(Main.window, 320, 240 + Main.menuHeight);
+    SDL_SetWindowPosition(Main.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // Keys are read as keys; text input is on only while a dialog is open.
+    SDL_StopTextInput();
+    return true;
+}
+
+void CloseMainWindow() {
+    CloseSound();
+    if (!Main.window) return;
+    for (SDL_Cursor*& cursor : Cursors) {
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    ShownCursor = ImGuiMouseCursor_Arrow;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(Main.gui);
+    Fonts.clear();
+    FontsWanted.clear();
+    DefaultFont = nullptr;
+    if (Main.picture) SDL_DestroyTexture(Main.picture);
+    SDL_DestroyRenderer(Main.renderer);
+    SDL_DestroyWindow(Main.window);
+    Main = MainWindow{};
+    GuiEvents.clear();
+    MouseMessages.clear();
+    KeyMessages.clear();
+    ReleaseAllInput();
+    SDL_Quit();
+}
+
+std::string ApplicationName() {
+    std::string path;
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) path.assign(buffer, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "tevra" : name;
+}
+
+Event WaitEvent() {
+    if (!Main.window) return {EventKind::Close};
+    EnsureShown();
+    int frames = 1;  // the window may still show the running emulation's last frame
+    for (;;) {
+        if (Main.closePending) {
+            Main.closePending = false;
+            return {EventKind::Close};
+        }
+        if (Main.paintPending) {
+            Main.paintPending = false;
+            return {EventKind::Paint};
+        }
+        while (!MouseMessages.empty()) {
+            const MouseMessage m = MouseMessages.front();
+            MouseMessages.pop_front();
+            if (m.button == 0 && m.down) return {EventKind::LeftButtonDown};
+        }
+        while (!KeyMessages.empty()) {
+            const KeyMessage k = KeyMessages.front();
+            KeyMessages.pop_front();
+            if (k.down && k.virtualKey == vk::F1) return {EventKind::Help};
+        }
+        if (frames > 0 || !GuiEvents.empty()) {
+            BeginFrame(true);
+            DrawMainContents(true);
+            Main.menuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+            EndFrame();
+            if (frames > 0) --frames;
+            if (Main.chosenCommand != 0) {
+                // The command runs after this frame, with its menu closed on
+                // the screen: it may open dialogs of its own.
+                const int id = std::exchange(Main.chosenCommand, 0);
+                BeginFrame(true);
+                DrawMainContents(false);
+                Main.menuOpen = false;
+                EndFrame();
+                return {EventKind::Command, id};
+            }
+            PumpEvents(PumpMode::Waiting);
+            continue;
+        }
+        // ImGui settles in a few frames after input (hover, then open).
+        if (WaitForEvents(PumpMode::Waiting, 1000)) frames = 3;
+    }
+}
+
+Metrics SystemMetrics() { return {0, 0, 0, Main.menuHeight}; }
+
+void SetWindowTitle(const std::string& title) {
+    Main.title = title;
+    if (Main.window) SDL_SetWindowTitle(Main.window, title.c_str());
+}
+
+std::string WindowTitle() { return Main.title; }
+
+void SetMenuCheck(int id, bool checked) { Main.checks[id] = checked; }
+
+bool MenuChecked(int id) {
+    const auto it = Main.checks.find(id);
+    return it != Main.checks.end() && it->second;
+}
+
+void EnableMenuItem(int id, bool enabled) { Main.enabled[id] = enabled; }
+
+}  // namespace tevra::host

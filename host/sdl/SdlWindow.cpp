@@ -1,0 +1,177 @@
+// Pictures, text and the geometry of the main window.
+#include <algorithm>
+#include <cstring>
+
+#include "host/sdl/SdlHost.h"
+
+namespace tevra::host {
+
+namespace sdl {
+namespace {
+
+// The texture of the picture, made anew when the size changes.
+bool PictureTexture(int width, int height) {
+    if (Main.picture && Main.pictureWidth == width && Main.pictureHeight == height) return true;
+    if (Main.picture) SDL_DestroyTexture(Main.picture);
+    Main.picture = SDL_CreateTexture(Main.renderer, Main.pixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!Main.picture) {
+        Main.pictureWidth = Main.pictureHeight = 0;
+        return false;
+    }
+    SDL_SetTextureBlendMode(Main.picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(Main.picture, SDL_ScaleModeNearest);
+    Main.pictureWidth = width;
+    Main.pictureHeight = height;
+    return true;
+}
+
+// Palette indexes to colours. SDL_ConvertPixels does not take 8-bit
+// indexed pixels, so the host looks each one up itself.
+void ConvertPicture() {
+    if (!Main.picture) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Main.picture, nullptr, &pixels, &pitch) != 0) return;
+    const int w = Main.pictureWidth, h = Main.pictureHeight;
+    const uint8_t* from = Main.pictureIndexes.data();
+    for (int row = 0; row < h; ++row) {
+        auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch);
+        for (int x = 0; x < w; ++x) to[x] = Main.palette[from[x]];
+        from += w;
+    }
+    SDL_UnlockTexture(Main.picture);
+}
+
+void ShowPicture(const uint8_t* pixels, int pitch, int x, int y, int width, int height, Scene scene) {
+    if (width <= 0 || height <= 0 || !PictureTexture(width, height)) return;
+    Main.pictureIndexes.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(Main.pictureIndexes.data() + static_cast<size_t>(row) * width,
+                    pixels + static_cast<ptrdiff_t>(y + row) * pitch + x, static_cast<size_t>(width));
+    ConvertPicture();
+    Main.scene = scene;
+    Main.overlays.clear();
+    // The window now shows what a paint would have drawn.
+    Main.paintPending = false;
+}
+
+SDL_Rect DisplayBounds() {
+    SDL_Rect bounds{0, 0, 1024, 768};
+    const int display = Main.window ? std::max(0, SDL_GetWindowDisplayIndex(Main.window)) : 0;
+    SDL_GetDisplayBounds(display, &bounds);
+    return bounds;
+}
+
+}  // namespace
+}  // namespace sdl
+
+using namespace sdl;
+
+void SetPictureColours(const Colour (&colours)[256]) {
+    std::copy(colours, colours + 256, Main.colours);
+    SDL_PixelFormat* format = SDL_AllocFormat(Main.pixelFormat);
+    for (int i = 0; i < 256; ++i)
+        Main.palette[i] = format ? SDL_MapRGB(format, colours[i].red, colours[i].green, colours[i].blue)
+                                 : 0xFF000000u | colours[i].red << 16 | colours[i].green << 8 | colours[i].blue;
+    if (format) SDL_FreeFormat(format);
+    if (!Main.pictureIndexes.empty()) ConvertPicture();
+}
+
+void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) {
+    if (!Main.window) return;
+    ShowPicture(pixels, pitch, source.x, source.y, source.width, source.height, Scene::Window);
+    Main.target = target;
+    PumpIfDue();
+    RenderMainNow();
+}
+
+void PresentFullScreen(const uint8_t* pixels) {
+    if (!Main.window) return;
+    ShowPicture(pixels, 640, 0, 0, 640, 480, Scene::FullScreen);
+    PumpIfDue();
+    RenderMainNow();
+}
+
+void DrawText(int x, int y, const std::string& text, Colour colour, const std::string& font, int height) {
+    if (!Main.window) return;
+    FontFor(font, height);  // loaded now, between frames
+    Main.overlays.push_back({x, y, text, colour, font, height});
+    RenderMainNow();
+}
+
+void SetClientSize(int width, int height) {
+    if (!Main.window) return;
+    Main.logical.width = width;
+    Main.logical.height = height + Main.menuHeight;
+    // Full screen, or widened for a dialog: the size applies when that ends.
+    if (Main.fullScreen || Main.enlarged) return;
+    SDL_SetWindowSize(Main.window, width, height + Main.menuHeight);
+}
+
+void HideCursor() {
+    if (Main.cursorHidden) return;
+    SDL_ShowCursor(SDL_DISABLE);
+    Main.cursorHidden = true;
+}
+
+void ShowCursor() {
+    if (!Main.cursorHidden) return;
+    SDL_ShowCursor(SDL_ENABLE);
+    Main.cursorHidden = false;
+}
+
+Size ScreenSize() {
+    const SDL_Rect b = DisplayBounds();
+    return {b.w, b.h};
+}
+
+Rect WindowRect() {
+    if (!Main.window) return {0, 0, 0, 0};
+    if (Main.fullScreen) return Main.logical;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(Main.window, &x, &y);
+    if (Main.enlarged) return {x, y, Main.logical.width, Main.logical.height};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Main.window, &w, &h);
+    return {x, y, w, h};
+}
+
+void PlaceWindow(int x, int y, int width, int height) {
+    if (!Main.window) return;
+    width = std::max(width, 1);
+    height = std::max(height, Main.menuHeight + 1);
+    if (Main.fullScreen) {
+        // The display is the window's; the rectangle is what it would be.
+        Main.logical = {x, y, width, height};
+        EnsureShown();
+        return;
+    }
+    // Keep the top left corner, and with it the menu bar, on the display.
+    const SDL_Rect b = DisplayBounds();
+    x = std::clamp(x, b.x, std::max(b.x, b.x + b.w - 64));
+    y = std::clamp(y, b.y, std::max(b.y, b.y + b.h - 64));
+    Main.logical = {x, y, width, height};
+    if (!Main.enlarged) SDL_SetWindowSize(Main.window, width, height);
+    SDL_SetWindowPosition(Main.window, x, y);
+    EnsureShown();
+}
+
+bool WindowMinimised() { return Main.window && (SDL_GetWindowFlags(Main.window) & SDL_WINDOW_MINIMIZED) != 0; }
+
+bool SetFullScreen(bool on) {
+    if (!Main.window) return false;
+    if (on == Main.fullScreen) return true;
+    if (on) {
+        Main.logical = WindowRect();
+        if (SDL_SetWindowFullscreen(Main.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+        Main.fullScreen = true;
+    } else {
+        if (SDL_SetWindowFullscreen(Main.window, 0) != 0) return false;
+        Main.fullScreen = false;
+        SDL_SetWindowSize(Main.window, Main.logical.width, Main.logical.height);
+    }
+    Main.paintPending = Main.shown;
+    return true;
+}
+
+}  // namespace tevra::host
