@@ -80,8 +80,11 @@ void LoadWantedFonts() {
     FontsWanted.clear();
 }
 
+bool TookInput = false;
+
 void FeedGui() {
     PressedNow.clear();
+    TookInput = !GuiEvents.empty();
     Uint32 changedButtons = 0;
     std::vector<SDL_Scancode> changedKeys;
     while (!GuiEvents.empty()) {
@@ -222,8 +225,7 @@ void SetStyle() {
     style.WindowBorderSize = 1;
     style.PopupBorderSize = 1;
     style.FrameBorderSize = 1;
-    // Classic desktop colours: grey dialog faces, white fields, a blue
-    // caption for the active window.
+    // Classic desktop colours: grey dialog faces and menus, white fields.
     ImVec4* c = style.Colors;
     const ImVec4 face(0.831f, 0.816f, 0.784f, 1.0f);
     c[ImGuiCol_WindowBg] = face;
@@ -283,10 +285,16 @@ SDL_Rect ClientToWindow(const Rect& r) {
 
 bool InFrame() { return FrameActive; }
 
+bool FrameTookInput() { return TookInput; }
+
 void BeginFrame(bool interactive) {
     ImGuiIO& io = ImGui::GetIO();
-    if (interactive) FeedGui();
-    else PressedNow.clear();
+    if (interactive) {
+        FeedGui();
+    } else {
+        PressedNow.clear();
+        TookInput = false;
+    }
     io.DisplaySize = ImVec2(static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -393,7 +401,19 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        why = std::string("no display (") + SDL_GetError() + "): run it on a desktop, or under a virtual X server: xvfb-run -a ...";
+        why = std::string("no display (") + SDL_GetError() +
+              "): run it on a desktop, or under a virtual X server: xvfb-run -a ...";
+        return false;
+    }
+    // SDL falls back to an invisible "offscreen" display when there is no
+    // real one: the program would then run where nobody sees it. Only an
+    // explicit choice (SDL_VIDEODRIVER, as tests make) gets such a display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(chosen && SDL_strcasecmp(chosen, driver) == 0)) {
+        why = "no display: run it on a desktop, or under a virtual X server: xvfb-run -a ...";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     Main = MainWindow{};
@@ -511,6 +531,8 @@ Event WaitEvent() {
             Main.menuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
             EndFrame();
             if (frames > 0) --frames;
+            // What input changes shows a frame or two later.
+            if (FrameTookInput()) frames = std::max(frames, 2);
             if (Main.chosenCommand != 0) {
                 // The command runs after this frame, with its menu closed on
                 // the screen: it may open dialogs of its own.
@@ -524,8 +546,7 @@ Event WaitEvent() {
             PumpEvents(PumpMode::Waiting);
             continue;
         }
-        // ImGui settles in a few frames after input (hover, then open).
-        if (WaitForEvents(PumpMode::Waiting, 1000)) frames = 3;
+        if (WaitForEvents(PumpMode::Waiting, 1000)) frames = 2;
     }
 }
 

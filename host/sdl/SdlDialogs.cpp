@@ -140,12 +140,14 @@ void RunModal(ModalLevel& level, const std::function<bool()>& afterFrame) {
             DrawLevels(0);
             EndFrame();
             if (frames > 0) --frames;
-            if (ApplyRoom()) frames = std::max(frames, 1);
+            // What input changes shows a frame or two later (a value set by
+            // a control drawn after the field that shows it).
+            if (FrameTookInput() || ApplyRoom()) frames = std::max(frames, 2);
             if (afterFrame()) break;
             PumpEvents(PumpMode::Modal);
             continue;
         }
-        // Idle: a frame now and then keeps the text cursor blinking.
+        // Idle, a frame now and then keeps the text cursor blinking.
         frames = WaitForEvents(PumpMode::Modal, 500) ? 2 : 1;
     }
     Levels.resize(depth);
@@ -166,8 +168,7 @@ using namespace sdl;
 
 namespace {
 
-// Without a visible main window (while the program starts) SDL's own message
-// box stands in.
+// Without a main window SDL's own message box stands in.
 Answer NativeMessageBox(const std::string& text, const std::string& title, Buttons buttons) {
     SDL_MessageBoxButtonData choices[2] = {};
     choices[0].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
@@ -201,7 +202,9 @@ Answer NativeMessageBox(const std::string& text, const std::string& title, Butto
 
 Answer MessageBox(const std::string& text, const std::optional<std::string>& caption, Buttons buttons) {
     const std::string title = caption ? *caption : ApplicationName();
-    if (!Main.window || !Main.shown || InFrame()) return NativeMessageBox(text, title, buttons);
+    // A message while the program starts, before the window is placed, shows
+    // the window where it is: the box needs it, and the keyboard comes with it.
+    if (!Main.window || InFrame()) return NativeMessageBox(text, title, buttons);
 
     const Answer dismissed = buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
     Answer answer = Answer::Ok;

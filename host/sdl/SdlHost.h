@@ -114,6 +114,8 @@ bool KeyPressedThisFrame(SDL_Scancode code, bool withRepeats = false);
 void BeginFrame(bool interactive);
 void EndFrame();  // renders the picture, the ImGui output, and presents
 bool InFrame();
+// The current or last frame took queued input.
+bool FrameTookInput();
 // Draws the menu bar (choices land in Main.chosenCommand when `interactive`)
 // and the DrawText overlays; called inside a frame.
 void DrawMainContents(bool interactive);

@@ -8,7 +8,6 @@
 // press until the next query has seen it, so a tap shorter than a frame
 // still counts once.
 #include <array>
-#include <atomic>
 
 #include "host/sdl/SdlHost.h"
 
@@ -260,9 +259,13 @@ void WaitKeyUp(int virtualKey) {
 
 void WaitMouseButtonUp(MouseButton button) {
     const int b = static_cast<int>(button);
+    const Uint32 mask = button == MouseButton::Left ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
     while (ButtonsHeld[b] && Main.window) {
         SDL_Delay(2);
         PumpEvents(PumpMode::Running);
+        // The pointer's own state settles it when a release never reaches
+        // the window.
+        if ((SDL_GetGlobalMouseState(nullptr, nullptr) & mask) == 0) ButtonsHeld[b] = false;
     }
     ButtonsLatched[b] = false;
 }

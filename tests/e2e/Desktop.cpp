@@ -1,0 +1,229 @@
+#include "tests/e2e/Desktop.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace tevra::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ScreenWidth = 1024, ScreenHeight = 768;
+
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a program with extra environment entries; returns its pid.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const fs::path& folder = {}) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    // Keep the test's output readable: the servers' chatter goes nowhere.
+    if (argv[0] != TEVRA_BINARY) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i) Wait(20);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+}
+
+}  // namespace
+
+void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string MissingTools() {
+    std::string missing;
+    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+        if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+    if (!fs::exists(TEVRA_BINARY)) missing += std::string(missing.empty() ? "" : ", ") + TEVRA_BINARY;
+    return missing;
+}
+
+Desktop::Desktop(bool windowManager) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 20 && !ok_; ++attempt) {
+        const int number = 100 + static_cast<int>(random() % 800);
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+        display_ = ":" + std::to_string(number);
+        server_ = Spawn({"Xvfb", display_, "-screen", "0",
+                         std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
+                         "tcp"},
+                        {});
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) Wait(50);
+        ok_ = fs::exists(socket);
+        if (!ok_) Stop(server_);
+    }
+    if (ok_ && windowManager) {
+        manager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
+        Wait(500);
+    }
+}
+
+Desktop::~Desktop() {
+    Stop(manager_);
+    Stop(server_);
+}
+
+std::string Desktop::Run(const std::string& command) const {
+    std::string output;
+    FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+Screenshot Desktop::Shoot() const {
+    Screenshot shot;
+    const std::string raw = Run("import -window root -depth 8 rgb:-");
+    if (raw.size() != static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return shot;
+    shot.width = ScreenWidth;
+    shot.height = ScreenHeight;
+    shot.rgb.assign(raw.begin(), raw.end());
+    return shot;
+}
+
+Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
+                 const std::optional<std::vector<uint8_t>>& config, const std::vector<std::string>& environment)
+    : desktop_(desktop) {
+    std::random_device random;
+    folder_ = fs::temp_directory_path() / ("tevra-e2e-" + std::to_string(random()));
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "rom.bin", std::ios::binary).write(reinterpret_cast<const char*>(rom.data()),
+                                                                 static_cast<std::streamsize>(rom.size()));
+    if (config)
+        std::ofstream(folder_ / "TEVRA.CFG", std::ios::binary)
+            .write(reinterpret_cast<const char*>(config->data()), static_cast<std::streamsize>(config->size()));
+
+    std::vector<std::string> env = {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), environment.begin(), environment.end());
+    pid_ = Spawn({TEVRA_BINARY}, env, folder_);
+
+    const std::string found = desktop_.Run("timeout 20 xdotool search --sync --onlyvisible --name '^Tevra'");
+    std::istringstream lines(found);
+    std::getline(lines, window_);
+    if (!window_.empty()) desktop_.Run("xdotool windowfocus --sync " + window_);
+}
+
+Program::~Program() {
+    Terminate();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+bool Program::Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+int Program::Terminate() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        Wait(20);
+    }
+    Stop(pid_);
+    return -1;
+}
+
+Geometry Program::WindowGeometry() const {
+    Geometry g;
+    const std::string text = desktop_.Run("xdotool getwindowgeometry --shell " + window_);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.x = value;
+        if (key == "Y") g.y = value;
+        if (key == "WIDTH") g.width = value;
+        if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+}
+
+void Program::Press(const std::vector<std::string>& keys, int holdMs) const {
+    std::string names;
+    for (const auto& k : keys) names += " " + k;
+    desktop_.Run("xdotool keydown --window " + window_ + names);
+    Wait(holdMs);
+    desktop_.Run("xdotool keyup --window " + window_ + names);
+    Wait(holdMs);
+}
+
+void Program::Click(int x, int y) const {
+    desktop_.Run("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
+                 " click 1");
+}
+
+std::string ReadRow(const Screenshot& shot, int left, int top, int scale, int row, const std::vector<uint8_t>& rom) {
+    std::string text;
+    if (shot.rgb.empty() || rom.size() < 0x4000) return text;
+    for (int column = 0; column < 32; ++column) {
+        uint8_t cell[8] = {};
+        for (int line = 0; line < 8; ++line) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = left + (32 + column * 8 + bit) * scale + scale / 2;
+                const int y = top + (24 + row * 8 + line) * scale + scale / 2;
+                if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return text;
+                const auto p = shot.At(x, y);
+                if (p.r * 299 + p.g * 587 + p.b * 114 < 128 * 1000) cell[line] |= static_cast<uint8_t>(0x80 >> bit);
+            }
+        }
+        int found = -1;
+        for (int code = 0x20; code <= 0x7F && found < 0; ++code) {
+            bool normal = true, inverse = true;
+            for (int line = 0; line < 8; ++line) {
+                const uint8_t glyph = rom[0x3D00 + (code - 0x20) * 8 + line];
+                normal &= cell[line] == glyph;
+                inverse &= cell[line] == static_cast<uint8_t>(~glyph);
+            }
+            if (normal || inverse) found = code;
+        }
+        if (found == 0x7F) text += "\xC2\xA9";
+        else if (found < 0) text += '?';
+        else text += static_cast<char>(found);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace tevra::e2e

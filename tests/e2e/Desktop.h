@@ -1,0 +1,99 @@
+// End-to-end helpers: a private X server (Xvfb, with openbox when a test
+// needs a window manager), the real tevra program started in a temporary
+// folder with its own rom.bin, keys and clicks sent with xdotool, and
+// screenshots read back as RGB pixels.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tevra::e2e {
+
+// What is missing to run end-to-end tests here (empty when all is present).
+std::string MissingTools();
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    struct Pixel {
+        uint8_t r, g, b;
+    };
+    Pixel At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Desktop {
+public:
+    // Starts Xvfb (and openbox when asked) on a free display.
+    explicit Desktop(bool windowManager = false);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& display() const { return display_; }
+
+    // Runs a command with this display; returns its standard output.
+    std::string Run(const std::string& command) const;
+    Screenshot Shoot() const;
+
+private:
+    bool ok_ = false;
+    std::string display_;
+    pid_t server_ = -1, manager_ = -1;
+};
+
+class Program {
+public:
+    // Starts tevra in a fresh temporary folder holding `rom` as rom.bin and,
+    // when given, `config` as TEVRA.CFG. Extra environment entries are
+    // NAME=value strings.
+    Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
+            const std::optional<std::vector<uint8_t>>& config = std::nullopt,
+            const std::vector<std::string>& environment = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The window was found.
+    bool ok() const { return !window_.empty(); }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    Geometry WindowGeometry() const;
+    // Holds a key (an xdotool key name such as "p", "Return", "ctrl") for a
+    // moment, as a person types; several names are held together.
+    void Press(const std::vector<std::string>& keys, int holdMs = 150) const;
+    // A left click at a point of the window (window coordinates).
+    void Click(int x, int y) const;
+    // Asks the program to end as the system does (SIGTERM) and waits for it.
+    int Terminate();
+    bool Running() const;
+
+private:
+    const Desktop& desktop_;
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    std::string window_;
+};
+
+// Sleeps for a number of milliseconds.
+void Wait(int ms);
+
+// The Spectrum text at a character row of a picture shown at `scale` from
+// (left, top) of the screenshot, matched against the ROM's character set
+// (a dark ink cell on light paper, or light on dark). "©" as UTF-8.
+std::string ReadRow(const Screenshot& shot, int left, int top, int scale, int row,
+                    const std::vector<uint8_t>& rom);
+
+}  // namespace tevra::e2e

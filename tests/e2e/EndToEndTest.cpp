@@ -1,0 +1,162 @@
+// The real program under a private X server, driven as a person drives it:
+// keys held for a moment, clicks, the menu, files chosen by name. What it
+// shows is read back from screenshots through the ROM's own font.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "files/Config.h"
+#include "tests/e2e/Desktop.h"
+#include "tests/support/MachineSupport.h"
+
+namespace tevra::e2e {
+namespace {
+
+const char* const Copyright = "\xC2\xA9 1982 Sinclair Research Ltd";
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string missing = MissingTools();
+        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
+        auto genuine = testsupport::GenuineRom();
+        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
+        rom = *genuine;
+    }
+
+    // Where picture pixel (0, 0) is on the screen: the client area starts
+    // below the menu bar, whose height is what the window has beyond the
+    // client size.
+    static void PictureOrigin(const Program& program, int clientHeight, int& left, int& top) {
+        const Geometry g = program.WindowGeometry();
+        left = g.x;
+        top = g.y + (g.height - clientHeight);
+    }
+
+    static std::string BottomLine(const Desktop& desktop, const Program& program, int scale,
+                                  const std::vector<uint8_t>& rom) {
+        int left = 0, top = 0;
+        PictureOrigin(program, 240 * scale, left, top);
+        return ReadRow(desktop.Shoot(), left, top, scale, 23, rom);
+    }
+
+    // Waits up to `ms` for the bottom line to read `text`.
+    static bool WaitForBottomLine(const Desktop& desktop, const Program& program, int scale,
+                                  const std::vector<uint8_t>& rom, const std::string& text, int ms = 15000) {
+        for (int waited = 0; waited < ms; waited += 250) {
+            if (BottomLine(desktop, program, scale, rom) == text) return true;
+            Wait(250);
+        }
+        return false;
+    }
+
+    static std::vector<uint8_t> Config(uint16_t width, uint16_t height, int fullScreen = 0) {
+        OptionState o;
+        o.windowWidth = width;
+        o.windowHeight = height;
+        o.fullScreen = fullScreen;
+        const ConfigBytes bytes = EncodeOptions(o);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    std::vector<uint8_t> rom;
+};
+
+TEST_F(EndToEnd, FirstPaintBootsTheRomAndClickPausesWithPausa) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom);
+    ASSERT_TRUE(program.ok()) << "no Tevra window appeared";
+    ASSERT_TRUE(WaitForBottomLine(desktop, program, 1, rom, Copyright)) << BottomLine(desktop, program, 1, rom);
+
+    const Geometry g = program.WindowGeometry();
+    EXPECT_EQ(g.width, 320);
+    program.Click(160, g.height - 120);
+    Wait(500);
+    int left = 0, top = 0;
+    PictureOrigin(program, 240, left, top);
+    const Screenshot shot = desktop.Shoot();
+    // "PAUSA" in black over the white border, from (276, 223) of the picture.
+    int dark = 0;
+    for (int y = 223; y < 237; ++y)
+        for (int x = 276; x < 316; ++x) {
+            const auto p = shot.At(left + x, top + y);
+            dark += p.r < 64 && p.g < 64 && p.b < 64;
+        }
+    EXPECT_GT(dark, 20) << "no PAUSA text at (276, 223)";
+    int borderDark = 0;
+    for (int x = 0; x < 270; ++x) {
+        const auto p = shot.At(left + x, top + 230);
+        borderDark += p.r < 64;
+    }
+    EXPECT_EQ(borderDark, 0) << "the rest of the bottom border is plain white";
+}
+
+TEST_F(EndToEnd, TypedPrintShowsFortyTwo) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(WaitForBottomLine(desktop, program, 1, rom, Copyright));
+    program.Press({"p"});
+    program.Press({"6"});
+    program.Press({"ctrl", "b"});
+    program.Press({"7"});
+    program.Press({"Return"});
+    Wait(1000);
+    int left = 0, top = 0;
+    PictureOrigin(program, 240, left, top);
+    EXPECT_EQ(ReadRow(desktop.Shoot(), left, top, 1, 0, rom), "42");
+}
+
+TEST_F(EndToEnd, TwoToOneDoublesThePicture) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, Config(640, 480));
+    ASSERT_TRUE(program.ok());
+    EXPECT_EQ(program.WindowGeometry().width, 640);
+    EXPECT_TRUE(WaitForBottomLine(desktop, program, 2, rom, Copyright)) << BottomLine(desktop, program, 2, rom);
+}
+
+TEST_F(EndToEnd, FullScreenShowsTheWholePicture) {
+    Desktop desktop(true);
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, Config(640, 480, 1));
+    ASSERT_TRUE(program.ok());
+    Wait(1500);
+    program.Click(300, 300);  // starting full screen, the first click runs it
+    // The 640 x 480 picture fills the 1024 x 768 screen (a scale of 1.6).
+    std::string line;
+    for (int waited = 0; waited < 15000; waited += 250) {
+        const Screenshot shot = desktop.Shoot();
+        // Surface pixel (sx, sy) of the 640 x 480 picture sits at 1.6 times
+        // that on the screen; picture rows are on the even surface rows (the
+        // odd ones stay black with TV emulation).
+        line.clear();
+        for (int column = 0; column < 32; ++column) {
+            uint8_t cell[8] = {};
+            for (int l = 0; l < 8; ++l)
+                for (int b = 0; b < 8; ++b) {
+                    const double px = ((32 + column * 8 + b) * 2 + 1) * 1.6;
+                    const double py = ((24 + 23 * 8 + l) * 2 + 0.3) * 1.6;
+                    const auto p = shot.At(static_cast<int>(px), static_cast<int>(py));
+                    if (p.r * 299 + p.g * 587 + p.b * 114 < 128000) cell[l] |= static_cast<uint8_t>(0x80 >> b);
+                }
+            int found = -1;
+            for (int code = 0x20; code <= 0x7F && found < 0; ++code) {
+                bool same = true;
+                for (int l = 0; l < 8; ++l) same &= cell[l] == rom[0x3D00 + (code - 0x20) * 8 + l];
+                if (same) found = code;
+            }
+            line += found == 0x7F ? std::string("\xC2\xA9") : std::string(1, found < 0 ? '?' : static_cast<char>(found));
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line == Copyright) break;
+        Wait(250);
+    }
+    EXPECT_EQ(line, Copyright);
+}
+
+}  // namespace
+}  // namespace tevra::e2e
