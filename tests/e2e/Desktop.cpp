@@ -129,10 +129,14 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
         std::ofstream(folder_ / "TEVRA.CFG", std::ios::binary)
             .write(reinterpret_cast<const char*>(config->data()), static_cast<std::streamsize>(config->size()));
 
-    std::vector<std::string> env = {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy"};
-    env.insert(env.end(), environment.begin(), environment.end());
-    pid_ = Spawn({TEVRA_BINARY}, env, folder_);
+    environment_ = {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy"};
+    environment_.insert(environment_.end(), environment.begin(), environment.end());
+    Start();
+}
 
+void Program::Start() {
+    window_.clear();
+    pid_ = Spawn({TEVRA_BINARY}, environment_, folder_);
     const std::string found = desktop_.Run("timeout 20 xdotool search --sync --onlyvisible --name '^Tevra'");
     std::istringstream lines(found);
     std::getline(lines, window_);
@@ -143,6 +147,16 @@ Program::~Program() {
     Terminate();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+}
+
+bool Program::Restart() {
+    Terminate();
+    Start();
+    return ok();
+}
+
+void Program::Type(const std::string& text) const {
+    desktop_.Run("xdotool type --window " + window_ + " --delay 60 '" + text + "'");
 }
 
 bool Program::Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }

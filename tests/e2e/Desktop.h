@@ -78,11 +78,18 @@ public:
     void Click(int x, int y) const;
     // Asks the program to end as the system does (SIGTERM) and waits for it.
     int Terminate();
+    // Starts it again in the same folder.
+    bool Restart();
+    // Types text into whatever has the keyboard (a file chooser's name field).
+    void Type(const std::string& text) const;
     bool Running() const;
 
 private:
+    void Start();
+
     const Desktop& desktop_;
     std::filesystem::path folder_;
+    std::vector<std::string> environment_;
     pid_t pid_ = -1;
     std::string window_;
 };

@@ -3,6 +3,7 @@
 // shows is read back from screenshots through the ROM's own font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -108,6 +109,77 @@ TEST_F(EndToEnd, TypedPrintShowsFortyTwo) {
     int left = 0, top = 0;
     PictureOrigin(program, 240, left, top);
     EXPECT_EQ(ReadRow(desktop.Shoot(), left, top, 1, 0, rom), "42");
+}
+
+// Menu positions in window coordinates: the menu bar's titles, and items
+// of the pop-ups as they open below them.
+constexpr int FileMenuX = 20, OptionsMenuX = 65, MenuBarY = 10;
+constexpr int OpenImageY = 109, SaveImageY = 126, TvEmulationY = 118, ItemX = 60;
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(EndToEnd, AToggleSurvivesARestart) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(WaitForBottomLine(desktop, program, 1, rom, Copyright));
+    program.Click(OptionsMenuX, MenuBarY);  // pauses, and the menu opens
+    Wait(500);
+    program.Click(ItemX, TvEmulationY);  // "Emulazione TV" off
+    Wait(300);
+    EXPECT_EQ(program.Terminate(), 0);
+    auto saved = ReadFile(program.folder() / "TEVRA.CFG");
+    ASSERT_EQ(saved.size(), 22u);
+    EXPECT_EQ(saved[12], 0) << "TV emulation switched off";
+    EXPECT_EQ(saved[2], 1) << "other options as they were";
+
+    // The next run reads it back and writes it again unchanged, but for the
+    // saved refresh rate: never set (0), it comes back as the refresh rate.
+    ASSERT_TRUE(program.Restart());
+    Wait(1500);
+    EXPECT_EQ(program.Terminate(), 0);
+    EXPECT_EQ(saved[16], 0);
+    saved[16] = saved[11];
+    EXPECT_EQ(ReadFile(program.folder() / "TEVRA.CFG"), saved);
+}
+
+TEST_F(EndToEnd, AScreenImageSavedAndLoadedBackIsByteIdentical) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(WaitForBottomLine(desktop, program, 1, rom, Copyright));
+
+    auto menuCommand = [&](int itemY, const std::string& name) {
+        program.Click(FileMenuX, MenuBarY);
+        Wait(500);
+        program.Click(ItemX, itemY);
+        Wait(700);
+        program.Type(name);
+        program.Press({"Return"});
+        Wait(500);
+    };
+    menuCommand(SaveImageY, "first");  // pauses, saves first.SCR
+    const auto first = ReadFile(program.folder() / "first.SCR");
+    ASSERT_EQ(first.size(), 6912u);
+
+    // Change the screen: run on and type a keyword.
+    program.Click(160, 100);
+    Wait(300);
+    program.Press({"p"});
+    Wait(300);
+    program.Click(160, 100);  // pause
+    Wait(300);
+    menuCommand(OpenImageY, "first");
+    menuCommand(SaveImageY, "second");
+    EXPECT_EQ(ReadFile(program.folder() / "second.SCR"), first);
+    // The image holds the copyright line (character row 23, pixel line 0 of
+    // the © at column 0: display offset 0x10E0).
+    EXPECT_NE(std::count(first.begin(), first.begin() + 6144, uint8_t{0}), 6144);
 }
 
 TEST_F(EndToEnd, TwoToOneDoublesThePicture) {
