@@ -117,7 +117,7 @@ std::vector<MenuItem> MainMenu() {
 void DisableLaterCommands() {
     using namespace menu;
     for (const int id : {OpenSnapshot, menu::SaveSnapshot, TapeOpen, TapeSettings, AudioFileOpen, AudioFileSettings,
-                         RecorderPlay, RecorderStop, SoundStandard, SoundSpeaker, SoundNone})
+                         RecorderPlay, RecorderStop})
         host::EnableMenuItem(id, false);
 }
 

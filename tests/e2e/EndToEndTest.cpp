@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "files/Config.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/support/MachineSupport.h"
@@ -181,6 +183,71 @@ TEST_F(EndToEnd, AScreenImageSavedAndLoadedBackIsByteIdentical) {
     // the © at column 0: display offset 0x10E0).
     EXPECT_NE(std::count(first.begin(), first.begin() + 6144, uint8_t{0}), 6144);
 }
+
+// BEEP .5,0 typed on the keyboard comes out of the sound card as a square
+// wave of the beeper's two levels at middle C, as the emulation's clock
+// runs it: one sample per line step of `tstatesPerSample`, 15,909 a second.
+struct BeepCase {
+    const char* name;
+    int highVideoSync;
+    int tstatesPerSample;
+};
+
+class Beeper : public EndToEnd, public ::testing::WithParamInterface<BeepCase> {};
+
+TEST_P(Beeper, BeepIsASquareWaveAtMiddleC) {
+    const BeepCase c = GetParam();
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    OptionState o;
+    o.highVideoSync = c.highVideoSync;
+    const ConfigBytes config = EncodeOptions(o);
+    const std::string raw = "beeper-" + std::to_string(::getpid()) + ".raw";
+    Program program(desktop, rom, std::vector<uint8_t>(config.begin(), config.end()),
+                    {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(WaitForBottomLine(desktop, program, 1, rom, Copyright));
+    program.Press({"shift", "ctrl"});  // extended mode
+    program.Press({"ctrl", "z"});      // BEEP
+    program.Press({"ctrl", "m"});      // .
+    program.Press({"5"});
+    program.Press({"ctrl", "n"});      // ,
+    program.Press({"0"});
+    program.Press({"Return"});
+    Wait(2500);
+    program.Terminate();
+
+    const auto samples = ReadFile(program.folder() / raw);
+    ASSERT_GT(samples.size(), 15909u);
+    std::vector<size_t> edges;  // where the level changes
+    for (size_t k = 0; k < samples.size(); ++k) {
+        ASSERT_TRUE(samples[k] == 128 || samples[k] == 180) << "sample " << k << " is " << int(samples[k]);
+        if (k > 0 && samples[k] != samples[k - 1]) edges.push_back(k);
+    }
+    // The tone is the longest run of edges close together (key clicks are
+    // lone pulses far apart).
+    size_t best = 0, bestLength = 0;
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i + 1;
+        while (j < edges.size() && edges[j] - edges[j - 1] < 100) ++j;
+        if (j - i > bestLength) {
+            best = i;
+            bestLength = j - i;
+        }
+        i = j;
+    }
+    ASSERT_GT(bestLength, 200u) << "about 131 cycles in half a second";
+    const double halfPeriods = static_cast<double>(bestLength - 1);
+    const double seconds = static_cast<double>(edges[best + bestLength - 1] - edges[best]) / 15909.0;
+    const double measured = halfPeriods / 2 / seconds;
+    const double expected = 261.63 * 15909.0 * c.tstatesPerSample / 3500000.0;
+    EXPECT_NEAR(measured, expected, expected * 0.02) << "measured " << measured << " Hz";
+    RecordProperty("measured_hz", std::to_string(measured));
+}
+
+INSTANTIATE_TEST_SUITE_P(TimingModes, Beeper,
+                         ::testing::Values(BeepCase{"FrameTimed", 0, 225}, BeepCase{"LineTimed", 1, 224}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, TwoToOneDoublesThePicture) {
     Desktop desktop;

@@ -122,7 +122,6 @@ TEST(MenuTest, OnlyTheLaterFeaturesAreGreyedOut) {
         {32794, false}, {32795, false},                  // tape image
         {32797, false}, {32799, false},                  // audio files
         {32821, false}, {32822, false},                  // recorder
-        {32784, false}, {32781, false}, {32783, false},  // "Uscita audio"
     };
     EXPECT_EQ(testhost::MenuEnabled, expected);
 }

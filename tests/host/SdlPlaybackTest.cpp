@@ -1,0 +1,96 @@
+// The SDL host's looping playback buffer against SDL's disk audio driver,
+// which writes every sample the device plays to a file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace tevra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits until the device has written at least `bytes` bytes.
+void WaitForOutput(const fs::path& file, size_t bytes) {
+    for (int i = 0; i < 500; ++i) {
+        std::error_code e;
+        if (fs::exists(file, e) && fs::file_size(file, e) >= bytes) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Where `pattern` (a run of `length` bytes) first starts in the output.
+size_t Find(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pattern, size_t from = 0) {
+    const auto it = std::search(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), pattern.begin(),
+                                pattern.end());
+    return it == out.end() ? std::string::npos : static_cast<size_t>(it - out.begin());
+}
+
+TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
+    const fs::path file = fs::temp_directory_path() / ("tevra-disk-audio-" + std::to_string(::getpid()));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+
+    constexpr uint32_t Size = 10000;
+    ASSERT_EQ(host::OpenPlayback(15909, Size), host::SoundOpen::Ok);
+    ASSERT_TRUE(host::PlaybackOpen());
+    // Samples 0-127 only: the device's own silence is 128.
+    std::vector<uint8_t> expected(Size);
+    for (uint32_t i = 0; i < Size; ++i) expected[i] = static_cast<uint8_t>((i * 7 + i / 127) % 127);
+    for (uint32_t offset = 0; offset < Size; offset += 1000) {
+        uint8_t* region = host::PlaybackLock(offset, 1000);
+        ASSERT_NE(region, nullptr);
+        std::copy_n(expected.begin() + offset, 1000, region);
+        host::PlaybackUnlock(offset, 1000);
+    }
+
+    host::PlaybackSetPosition(0);
+    host::PlaybackPlay();
+    WaitForOutput(file, 60000);
+    host::PlaybackStop();
+    const size_t stoppedAt = ReadAll(file).size();
+    WaitForOutput(file, stoppedAt + 20000);
+
+    // From where the buffer's first bytes appear, the output is the buffer
+    // over and over, wrapping at its end, until Stop; then silence.
+    std::vector<uint8_t> out = ReadAll(file);
+    const size_t start = Find(out, std::vector<uint8_t>(expected.begin(), expected.begin() + 64));
+    ASSERT_NE(start, std::string::npos);
+    for (size_t k = 0; k < start; ++k) ASSERT_EQ(out[k], 128) << "before Play, at " << k;
+    size_t k = start;
+    for (; k < out.size() && out[k] != 128; ++k) ASSERT_EQ(out[k], expected[(k - start) % Size]) << k;
+    EXPECT_GT(k - start, 2 * Size) << "it looped";
+    for (size_t j = k; j < out.size(); ++j) ASSERT_EQ(out[j], 128) << "after Stop, at " << j;
+
+    // Stop kept the contents: played again from offset 5000.
+    const size_t before = out.size();
+    host::PlaybackSetPosition(5000);
+    host::PlaybackPlay();
+    WaitForOutput(file, before + 30000);
+    host::PlaybackStop();
+    out = ReadAll(file);
+    const size_t resumed = Find(out, std::vector<uint8_t>(expected.begin() + 5000, expected.begin() + 5064), before);
+    ASSERT_NE(resumed, std::string::npos);
+    for (size_t j = 0; j < 8000; ++j) ASSERT_EQ(out[resumed + j], expected[(5000 + j) % Size]) << j;
+
+    host::ReleasePlayback();
+    EXPECT_FALSE(host::PlaybackOpen());
+    EXPECT_EQ(host::PlaybackLock(0, 1000), nullptr) << "nothing touches a released buffer";
+    fs::remove(file);
+}
+
+}  // namespace
+}  // namespace tevra
