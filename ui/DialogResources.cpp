@@ -14,7 +14,7 @@ const char* const AboutTerms =
     "senza scopo di lucro, senza modifiche e insieme alla sua documentazione. "
     "Il programma \xC3\xA8 fornito cos\xC3\xAC com'\xC3\xA8, senza alcuna garanzia.";
 const char* const AboutDocumentation = "La documentazione del programma \xC3\xA8 nel file tevra.html.";
-const char* const AboutContact = "Segnalazioni e suggerimenti: il team di Tevra, sulla pagina del progetto.";
+const char* const AboutContact = "Segnalazioni e suggerimenti: il team di Tevra.";
 
 namespace {
 
