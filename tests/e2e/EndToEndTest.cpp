@@ -187,10 +187,13 @@ TEST_F(EndToEnd, AScreenImageSavedAndLoadedBackIsByteIdentical) {
 // BEEP .5,0 typed on the keyboard comes out of the sound card as a square
 // wave of the beeper's two levels at middle C, as the emulation's clock
 // runs it: one sample per line step of `tstatesPerSample`, 15,909 a second.
+// In "Speaker" mode the same tone reaches the sound card through the
+// speaker gate instead of the sample buffer.
 struct BeepCase {
     const char* name;
     int highVideoSync;
     int tstatesPerSample;
+    int audioMode;
 };
 
 class Beeper : public EndToEnd, public ::testing::WithParamInterface<BeepCase> {};
@@ -201,6 +204,7 @@ TEST_P(Beeper, BeepIsASquareWaveAtMiddleC) {
     ASSERT_TRUE(desktop.ok());
     OptionState o;
     o.highVideoSync = c.highVideoSync;
+    o.audioMode = c.audioMode;
     const ConfigBytes config = EncodeOptions(o);
     const std::string raw = "beeper-" + std::to_string(::getpid()) + ".raw";
     Program program(desktop, rom, std::vector<uint8_t>(config.begin(), config.end()),
@@ -246,7 +250,8 @@ TEST_P(Beeper, BeepIsASquareWaveAtMiddleC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimingModes, Beeper,
-                         ::testing::Values(BeepCase{"FrameTimed", 0, 225}, BeepCase{"LineTimed", 1, 224}),
+                         ::testing::Values(BeepCase{"FrameTimed", 0, 225, 0}, BeepCase{"LineTimed", 1, 224, 0},
+                                           BeepCase{"SpeakerFrameTimed", 0, 225, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, TwoToOneDoublesThePicture) {
