@@ -97,32 +97,18 @@ inline void Cp8(uint8_t v) {
     Cpu.XyByte = v;
 }
 
-inline void And8(uint8_t v) {
-    const uint8_t r = Cpu.A & v;
-    Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | flagbits::H | (Cpu.FlagWord & flagbits::Overflow));
+// AND, XOR, OR: H as given, P/V reads the parity, bit 11 is left alone.
+inline void LogicResult(uint8_t r, uint16_t halfCarry) {
+    Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | halfCarry | (Cpu.FlagWord & flagbits::Overflow));
     Cpu.PvSelector = 1;
     Cpu.NFlag = 0;
     Cpu.XyByte = r;
     Cpu.A = r;
 }
 
-inline void Xor8(uint8_t v) {
-    const uint8_t r = Cpu.A ^ v;
-    Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | (Cpu.FlagWord & flagbits::Overflow));
-    Cpu.PvSelector = 1;
-    Cpu.NFlag = 0;
-    Cpu.XyByte = r;
-    Cpu.A = r;
-}
-
-inline void Or8(uint8_t v) {
-    const uint8_t r = Cpu.A | v;
-    Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | (Cpu.FlagWord & flagbits::Overflow));
-    Cpu.PvSelector = 1;
-    Cpu.NFlag = 0;
-    Cpu.XyByte = r;
-    Cpu.A = r;
-}
+inline void And8(uint8_t v) { LogicResult(Cpu.A & v, flagbits::H); }
+inline void Xor8(uint8_t v) { LogicResult(Cpu.A ^ v, 0); }
+inline void Or8(uint8_t v) { LogicResult(Cpu.A | v, 0); }
 
 // ---- in place on a byte ----
 
