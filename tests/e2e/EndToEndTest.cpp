@@ -18,6 +18,12 @@ namespace {
 
 const char* const Copyright = "\xC2\xA9 1982 Sinclair Research Ltd";
 
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,17 +117,16 @@ TEST_F(EndToEnd, TypedPrintShowsFortyTwo) {
     int left = 0, top = 0;
     PictureOrigin(program, 240, left, top);
     EXPECT_EQ(ReadRow(desktop.Shoot(), left, top, 1, 0, rom), "42");
+
+    // Ended by the system while running: it pauses, closes and saves.
+    EXPECT_EQ(program.Terminate(), 0);
+    EXPECT_EQ(ReadFile(program.folder() / "TEVRA.CFG").size(), 22u);
 }
 
 // Menu positions in window coordinates: the menu bar's titles, and items
 // of the pop-ups as they open below them.
 constexpr int FileMenuX = 20, OptionsMenuX = 65, MenuBarY = 10;
 constexpr int OpenImageY = 109, SaveImageY = 126, TvEmulationY = 118, ItemX = 60;
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(EndToEnd, AToggleSurvivesARestart) {
     Desktop desktop;
