@@ -233,22 +233,24 @@ TEST_P(Beeper, BeepIsASquareWaveAtMiddleC) {
         ASSERT_TRUE(samples[k] == 128 || samples[k] == 180) << "sample " << k << " is " << int(samples[k]);
         if (k > 0 && samples[k] != samples[k - 1]) edges.push_back(k);
     }
-    // The tone is the longest run of edges close together (key clicks are
-    // lone pulses far apart).
-    size_t best = 0, bestLength = 0;
-    for (size_t i = 0; i < edges.size();) {
-        size_t j = i + 1;
-        while (j < edges.size() && edges[j] - edges[j - 1] < 100) ++j;
-        if (j - i > bestLength) {
-            best = i;
-            bestLength = j - i;
+    // Half-periods of the tone: the gaps between edges near the typical one.
+    // Key clicks are lone pulses far apart, and a stall of the machine (which
+    // the speaker route, timed by the host's clock, would show as a long gap
+    // and then a burst) gives gaps far from it too; both are left out.
+    std::vector<size_t> gaps;
+    for (size_t i = 1; i < edges.size(); ++i) gaps.push_back(edges[i] - edges[i - 1]);
+    std::vector<size_t> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double typical = static_cast<double>(sorted[sorted.size() / 2]);
+    double sum = 0;
+    size_t count = 0;
+    for (size_t gap : gaps)
+        if (gap > typical * 0.75 && gap < typical * 1.25) {
+            sum += static_cast<double>(gap);
+            ++count;
         }
-        i = j;
-    }
-    ASSERT_GT(bestLength, 200u) << "about 131 cycles in half a second";
-    const double halfPeriods = static_cast<double>(bestLength - 1);
-    const double seconds = static_cast<double>(edges[best + bestLength - 1] - edges[best]) / 15909.0;
-    const double measured = halfPeriods / 2 / seconds;
+    ASSERT_GT(count, 200u) << "about 131 cycles in half a second";
+    const double measured = 15909.0 / (2 * sum / static_cast<double>(count));
     const double expected = 261.63 * 15909.0 * c.tstatesPerSample / 3500000.0;
     EXPECT_NEAR(measured, expected, expected * 0.02) << "measured " << measured << " Hz";
     RecordProperty("measured_hz", std::to_string(measured));
