@@ -209,14 +209,20 @@ void Program::Click(int x, int y) const {
 }
 
 std::string ReadRow(const Screenshot& shot, int left, int top, int scale, int row, const std::vector<uint8_t>& rom) {
+    return ReadRow(
+        shot, [&](int x, int y) { return Point{left + x * scale + scale / 2, top + y * scale + scale / 2}; }, row,
+        rom);
+}
+
+std::string ReadRow(const Screenshot& shot, const std::function<Point(int x, int y)>& place, int row,
+                    const std::vector<uint8_t>& rom) {
     std::string text;
     if (shot.rgb.empty() || rom.size() < 0x4000) return text;
     for (int column = 0; column < 32; ++column) {
         uint8_t cell[8] = {};
         for (int line = 0; line < 8; ++line) {
             for (int bit = 0; bit < 8; ++bit) {
-                const int x = left + (32 + column * 8 + bit) * scale + scale / 2;
-                const int y = top + (24 + row * 8 + line) * scale + scale / 2;
+                const auto [x, y] = place(32 + column * 8 + bit, 24 + row * 8 + line);
                 if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return text;
                 const auto p = shot.At(x, y);
                 if (p.r * 299 + p.g * 587 + p.b * 114 < 128 * 1000) cell[line] |= static_cast<uint8_t>(0x80 >> bit);

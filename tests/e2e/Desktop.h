@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,13 @@ void Wait(int ms);
 // (left, top) of the screenshot, matched against the ROM's character set
 // (a dark ink cell on light paper, or light on dark). "©" as UTF-8.
 std::string ReadRow(const Screenshot& shot, int left, int top, int scale, int row,
+                    const std::vector<uint8_t>& rom);
+
+// The same, with the screen point of picture pixel (x, y) given by `place`.
+struct Point {
+    int x, y;
+};
+std::string ReadRow(const Screenshot& shot, const std::function<Point(int x, int y)>& place, int row,
                     const std::vector<uint8_t>& rom);
 
 }  // namespace tevra::e2e

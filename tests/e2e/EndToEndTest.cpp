@@ -280,29 +280,16 @@ TEST_F(EndToEnd, FullScreenShowsTheWholePicture) {
     // The 640 x 480 picture fills the 1024 x 768 screen (a scale of 1.6).
     std::string line;
     for (int waited = 0; waited < 15000; waited += 250) {
-        const Screenshot shot = desktop.Shoot();
-        // Surface pixel (sx, sy) of the 640 x 480 picture sits at 1.6 times
-        // that on the screen; picture rows are on the even surface rows (the
-        // odd ones stay black with TV emulation).
-        line.clear();
-        for (int column = 0; column < 32; ++column) {
-            uint8_t cell[8] = {};
-            for (int l = 0; l < 8; ++l)
-                for (int b = 0; b < 8; ++b) {
-                    const double px = ((32 + column * 8 + b) * 2 + 1) * 1.6;
-                    const double py = ((24 + 23 * 8 + l) * 2 + 0.3) * 1.6;
-                    const auto p = shot.At(static_cast<int>(px), static_cast<int>(py));
-                    if (p.r * 299 + p.g * 587 + p.b * 114 < 128000) cell[l] |= static_cast<uint8_t>(0x80 >> b);
-                }
-            int found = -1;
-            for (int code = 0x20; code <= 0x7F && found < 0; ++code) {
-                bool same = true;
-                for (int l = 0; l < 8; ++l) same &= cell[l] == rom[0x3D00 + (code - 0x20) * 8 + l];
-                if (same) found = code;
-            }
-            line += found == 0x7F ? std::string("\xC2\xA9") : std::string(1, found < 0 ? '?' : static_cast<char>(found));
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        // Picture pixel (x, y) is surface pixel (2x, 2y) of the 640 x 480
+        // picture, which sits at 1.6 times that on the screen; picture rows
+        // are on the even surface rows (the odd ones stay black with TV
+        // emulation).
+        line = ReadRow(
+            desktop.Shoot(),
+            [](int x, int y) {
+                return Point{static_cast<int>((x * 2 + 1) * 1.6), static_cast<int>((y * 2 + 0.3) * 1.6)};
+            },
+            23, rom);
         if (line == Copyright) break;
         Wait(250);
     }
