@@ -14,7 +14,7 @@
 #include "files/MemorySnapshot.h"
 #include "files/PendingPoke.h"
 #include "host/Host.h"
-#include "machine/Display.h"
+#include "machine/PausedPicture.h"
 #include "machine/Keyboard.h"
 #include "machine/Renderer.h"
 

@@ -14,7 +14,7 @@
 #include "host/MenuIds.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
-#include "machine/Screen.h"
+#include "machine/WindowModes.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
 

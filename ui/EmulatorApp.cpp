@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/Host.h"
-#include "machine/Screen.h"
+#include "machine/WindowModes.h"
 #include "ui/EmulatorDialog.h"
 
 namespace tevra {

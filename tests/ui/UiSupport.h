@@ -24,7 +24,7 @@
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
-#include "machine/Screen.h"
+#include "machine/WindowModes.h"
 #include "tests/support/MachineSupport.h"
 #include "ui/Commands.h"
 #include "ui/EmulatorDialog.h"

@@ -1,7 +1,7 @@
 // Where the machine is shown: the main window at 1:1 (320 x 240 client
 // area) or 2:1 (640 x 480), or full screen, the 640 x 480 picture over the
 // whole display. This file places the window for each of them and moves
-// between them; the pictures themselves are drawn by Display.h and the
+// between them; the pictures themselves are drawn by PausedPicture.h and the
 // frame loop.
 //
 // Full screen has two parts. The host's exclusive full-screen mode is taken

@@ -1,10 +1,10 @@
-#include "machine/Screen.h"
+#include "machine/WindowModes.h"
 
 #include <string>
 
 #include "core/Options.h"
 #include "host/MenuIds.h"
-#include "machine/Display.h"
+#include "machine/PausedPicture.h"
 #include "machine/Palette.h"
 
 namespace tevra {

@@ -1,4 +1,4 @@
-#include "machine/Display.h"
+#include "machine/PausedPicture.h"
 
 #include "core/Options.h"
 #include "core/Ports.h"

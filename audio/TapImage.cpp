@@ -1,0 +1,7 @@
+#include "audio/TapImage.h"
+
+namespace tevra {
+
+TapImageState TapImage;
+
+}  // namespace tevra
