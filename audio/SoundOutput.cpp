@@ -1,10 +1,10 @@
 #include "audio/SoundOutput.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "host/Host.h"
-#include "host/MenuIds.h"
 
 namespace tevra {
 
@@ -28,22 +28,18 @@ void WriteSilence(uint32_t bytes) {
     host::PlaybackUnlock(0, bytes);
 }
 
-void MarkSoundMenu(int checkedId) {
-    host::SetMenuCheck(menu::SoundStandard, checkedId == menu::SoundStandard);
-    host::SetMenuCheck(menu::SoundSpeaker, checkedId == menu::SoundSpeaker);
-    host::SetMenuCheck(menu::SoundNone, checkedId == menu::SoundNone);
-}
-
-// The output choices are open only at 100 % speed with maximum speed off:
-// otherwise audioMode holds a forced value whose own choice comes back later.
-bool SoundChoiceOpen() { return Options.lineTicks == 75 && Options.maxSpeed == 0; }
-
 void ShowCreationError(const char* text) {
     // The answer is of no use: the caller gives up either way.
     host::MessageBox(text, std::string(""), host::Buttons::OkCancel);
 }
 
 }  // namespace
+
+void ResetSoundState() {
+    std::fill(std::begin(SoundChunk), std::end(SoundChunk), uint8_t{0});
+    ChunkFill = 0;
+    PlaySlot = PlaySlotNotStarted;
+}
 
 bool OpenSoundOutput() {
     switch (host::OpenPlayback(SoundSamplesPerSecond, SoundBufferBytes)) {
@@ -57,8 +53,8 @@ bool OpenSoundOutput() {
 }
 
 void BeginLoopSound() {
-    if (Options.audioMode == 1) SpeakerTimerSetup();
-    if (Options.audioMode == 0 && host::PlaybackOpen()) WriteSilence(SoundChunkBytes);
+    if (Options.audioMode == AudioMode::NoSoundCard) SpeakerTimerSetup();
+    if (Options.audioMode == AudioMode::SoundCard && host::PlaybackOpen()) WriteSilence(SoundChunkBytes);
     ChunkFill = 0;
     PlaySlot = PlaySlotNotStarted;
 }
@@ -86,50 +82,20 @@ void HandOverChunk() {
 }
 
 void SilenceSpeaker() {
-    if (Options.audioMode == 1 || TapeInputSource != 0) SpeakerGate(false);
+    if (Options.audioMode == AudioMode::NoSoundCard || TapeInputSource != TapeSource::None) SpeakerGate(false);
 }
 
 void StopSound() {
-    if (Options.audioMode == 0 && host::PlaybackOpen()) host::PlaybackStop();
+    if (Options.audioMode == AudioMode::SoundCard && host::PlaybackOpen()) host::PlaybackStop();
 }
 
 void RestartSound(bool withSilence) {
-    if (Options.audioMode != 0) return;
+    if (Options.audioMode != AudioMode::SoundCard) return;
     PlaySlot = 0;
     if (!host::PlaybackOpen()) return;
     if (withSilence) WriteSilence(SoundChunkBytes);
     host::PlaybackPlay();
     host::PlaybackSetPosition(0);
-}
-
-void SelectStandard() {
-    if (!SoundChoiceOpen()) return;
-    Options.audioMode = 0;
-    Options.beeperEnabled = 1;
-    MarkSoundMenu(menu::SoundStandard);
-}
-
-void SelectSpeaker() {
-    if (!SoundChoiceOpen()) return;
-    Options.audioMode = 1;
-    Options.beeperEnabled = 1;
-    MarkSoundMenu(menu::SoundSpeaker);
-}
-
-void SelectNiente() {
-    if (!SoundChoiceOpen()) return;
-    Options.audioMode = 1;
-    Options.beeperEnabled = 0;
-    MarkSoundMenu(menu::SoundNone);
-}
-
-void SyncSoundMenu() {
-    if (Options.audioMode == 0)
-        MarkSoundMenu(menu::SoundStandard);
-    else if (Options.beeperEnabled == 1)
-        MarkSoundMenu(menu::SoundSpeaker);
-    else
-        MarkSoundMenu(menu::SoundNone);
 }
 
 void SpeakerTimerSetup() {

@@ -1,11 +1,12 @@
-// The beeper's sound output. Three modes, chosen under "Uscita audio":
+// The beeper's sound output. Three modes, chosen under "Uscita audio" (the
+// commands are the application's):
 //
-//   "Standard"  audioMode 0, beeperEnabled 1: the frame loop samples
+//   "Standard"  audioMode SoundCard, beeperEnabled 1: the frame loop samples
 //               `BeeperLevel` once per line step; the samples go, 1000 at a
 //               time, into the host's looping playback buffer.
-//   "Speaker"   audioMode 1, beeperEnabled 1: port 0xFE writes drive the
+//   "Speaker"   audioMode NoSoundCard, beeperEnabled 1: port 0xFE writes drive the
 //               speaker gate directly; the playback buffer is not used.
-//   "Niente"    audioMode 1, beeperEnabled 0: no beeper sound.
+//   "Niente"    audioMode NoSoundCard, beeperEnabled 0: no beeper sound.
 //
 // The playback buffer is 1,000,000 bytes, seen as 1000 slots of 1000 bytes,
 // of unsigned 8-bit mono samples at 15909 per second. The writer starts one
@@ -37,6 +38,10 @@ extern uint32_t ChunkFill;
 // Slot that received the last chunk, 0-999, or `PlaySlotNotStarted`.
 extern uint32_t PlaySlot;
 
+// Puts the values above into their power-on state: an empty chunk, playback
+// not started.
+void ResetSoundState();
+
 // Creates the playback buffer. On failure shows the step's message and
 // returns false; the caller abandons its own remaining work.
 bool OpenSoundOutput();
@@ -51,7 +56,7 @@ void HandOverChunk();
 // At every line step of the frame loop: one byte store and an increment,
 // and once per 1000 calls the hand-over of the chunk.
 inline void PushLineSample() {
-    if (Options.audioMode != 0) return;
+    if (Options.audioMode != AudioMode::SoundCard) return;
     SoundChunk[ChunkFill] = BeeperLevel;
     if (++ChunkFill == SoundChunkBytes) HandOverChunk();
 }
@@ -67,14 +72,6 @@ void StopSound();
 // Playback again from offset 0 without leaving the loop; `withSilence`
 // first clears the first slot.
 void RestartSound(bool withSilence);
-
-// The menu commands "Standard", "Speaker" and "Niente".
-void SelectStandard();
-void SelectSpeaker();
-void SelectNiente();
-
-// Sets the three "Uscita audio" marks from audioMode and beeperEnabled.
-void SyncSoundMenu();
 
 // Prepares the speaker's timer before the loop drives the gate.
 void SpeakerTimerSetup();

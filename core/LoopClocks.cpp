@@ -9,4 +9,13 @@ uint16_t LineClock = 0;
 uint16_t SoundPeriod = 225;
 uint64_t ThrottleRef = 0;
 
+void ResetLoopClocks() {
+    ScanLine = 0;
+    FrameClock = 0;
+    FRAME_TSTATES = FrameTStatesDefault;
+    LineClock = 0;
+    SoundPeriod = 225;
+    ThrottleRef = 0;
+}
+
 }  // namespace tevra

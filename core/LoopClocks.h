@@ -22,4 +22,8 @@ extern uint64_t ThrottleRef;
 
 constexpr uint32_t FrameTStatesDefault = 69887;
 
+// Puts every clock above into its power-on state: line 0, no T-states
+// counted, the default frame length.
+void ResetLoopClocks();
+
 }  // namespace tevra

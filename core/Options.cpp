@@ -3,5 +3,6 @@
 namespace tevra {
 
 OptionState Options;
+void (*OptionsChangedListener)(OptionGroup) = nullptr;
 
 }  // namespace tevra

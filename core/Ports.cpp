@@ -9,10 +9,20 @@ namespace tevra {
 uint8_t KeyboardMatrix[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 uint8_t KempstonState = 0;
 uint8_t EarLevel = 0;
-int32_t TapeInputSource = 0;
+int32_t TapeInputSource = TapeSource::None;
 uint8_t BorderColour = 0;
 uint8_t BeeperLevel = 0;
 uint8_t LastOutByte = 0;
+
+void ResetPorts() {
+    for (uint8_t& row : KeyboardMatrix) row = 0xFF;
+    KempstonState = 0;
+    EarLevel = 0;
+    TapeInputSource = TapeSource::None;
+    BorderColour = 0;
+    BeeperLevel = 0;
+    LastOutByte = 0;
+}
 
 namespace {
 
@@ -36,7 +46,7 @@ uint8_t ReadUla(uint8_t high) {
     // board), unless a tape source drives it.
     const uint8_t echoMask = Options.issue2 ? 0x18 : 0x10;
     v = (LastOutByte & echoMask) ? (v | 0x40) : (v & ~0x40);
-    if (TapeInputSource != 0) {
+    if (TapeInputSource != TapeSource::None) {
         const bool high6 = EarLevel == 0x40;
         v = high6 ? (v | 0x40) : (v & ~0x40);
         if (Options.tapeSound) SpeakerGate(high6);
@@ -65,7 +75,7 @@ void WritePort(uint8_t low, uint8_t value) {
     if (Options.beeperEnabled) {
         const bool on = value & 0x10;
         BeeperLevel = on ? BeeperHigh : BeeperLow;
-        if (Options.audioMode == 1) SpeakerGate(on);
+        if (Options.audioMode == AudioMode::NoSoundCard) SpeakerGate(on);
     }
     BorderColour = value & 7;
 }

@@ -18,14 +18,24 @@ extern uint8_t KeyboardMatrix[8];
 extern uint8_t KempstonState;
 // Tape input level: 0x40 high, 0 low.
 extern uint8_t EarLevel;
-// 0 none, 1 audio file, 2 generated tape signal, 3 live input.
+// Which source drives EarLevel: one of TapeSource below.
 extern int32_t TapeInputSource;
+namespace TapeSource {
+constexpr int32_t None = 0;
+constexpr int32_t AudioFile = 1;
+constexpr int32_t TapeSignal = 2;
+constexpr int32_t LiveInput = 3;
+}  // namespace TapeSource
 extern uint8_t BorderColour;  // 0-7
 extern uint8_t BeeperLevel;   // 180 high, 128 low, 0 before the first write
 extern uint8_t LastOutByte;   // the most recent OUT value, any port
 
 constexpr uint8_t BeeperHigh = 180;
 constexpr uint8_t BeeperLow = 128;
+
+// Puts every value above into its power-on state: no key down, no tape
+// input, border and beeper at 0, nothing written yet.
+void ResetPorts();
 
 // Reads a port; also leaves the flags of IN r,(C) from the byte read.
 uint8_t ReadPort(uint8_t high, uint8_t low);

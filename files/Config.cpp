@@ -9,7 +9,6 @@
 #include "core/OpTables.h"
 #include "core/Z80State.h"
 #include "host/Host.h"
-#include "host/MenuIds.h"
 
 namespace tevra {
 
@@ -114,9 +113,9 @@ OptionState DecodeOptions(std::span<const uint8_t> read) {
     options.fullScreen = Checked(bytes[at::FullScreen], 0, 1, 0);
     options.windowWidth = Word(bytes, at::WindowWidth);
     options.windowHeight = Word(bytes, at::WindowHeight);
-    options.joystick = Checked(bytes[at::Joystick], 0, 3, 1);
+    options.joystick = Checked(bytes[at::Joystick], Joystick::None, Joystick::Sinclair, Joystick::Kempston);
     options.beeperEnabled = Checked(bytes[at::BeeperEnabled], 0, 1, 1);
-    options.audioMode = Checked(bytes[at::AudioMode], 0, 1, 0);
+    options.audioMode = Checked(bytes[at::AudioMode], AudioMode::SoundCard, AudioMode::NoSoundCard, AudioMode::SoundCard);
     options.refreshRate = Checked(bytes[at::RefreshRate], 1, 5, 2);
     options.tvEmulation = Checked(bytes[at::TvEmulation], 0, 1, 1);
     options.lineTicks = Word(bytes, at::LineTicks);
@@ -136,43 +135,23 @@ OptionState DecodeOptions(std::span<const uint8_t> read) {
     return options;
 }
 
-void ReadOptions(const std::filesystem::path& file) {
+bool ReadOptions(const std::filesystem::path& file) {
     ConfigBytes bytes{};
     std::size_t length = 0;
     {
         std::ifstream in(file, std::ios::binary);
-        if (!in) return;
+        if (!in) return false;
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         length = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
     }
     Options = DecodeOptions(std::span<const uint8_t>(bytes.data(), std::min(length, bytes.size())));
-    ShowOptionsInMenu();
+    PutOptionsIntoEffect();
+    return true;
 }
 
-void ShowOptionsInMenu() {
-    const OptionState& o = Options;
-
-    host::SetMenuCheck(menu::HighVideoSync, o.highVideoSync == 1);
-    if (o.highVideoSync == 0) FrameClock = FRAME_TSTATES;
-    host::SetMenuCheck(menu::TapeSound, o.tapeSound == 1);
-    host::SetMenuCheck(menu::LowRamContention, o.lowRamContention != 0);
-    host::SetMenuCheck(menu::Ldir, o.ldirExact != 0);
-    InstallLdirHandlers(o.ldirExact != 0);
-    host::SetMenuCheck(menu::Issue2, o.issue2 != 0);
-
-    const bool full = o.fullScreen == 1;
-    host::SetMenuCheck(menu::Size1x1, !full && o.windowWidth == 320);
-    host::SetMenuCheck(menu::Size2x1, !full && o.windowWidth != 320);
-    host::SetMenuCheck(menu::FullScreen, full);
-
-    for (int rate = 1; rate <= 5; ++rate) host::SetMenuCheck(menu::RefreshIds[rate - 1], o.refreshRate == rate);
-    for (int stick = 0; stick <= 3; ++stick) host::SetMenuCheck(menu::JoystickIds[stick], o.joystick == stick);
-
-    host::SetMenuCheck(menu::SoundStandard, o.audioMode == 0);
-    host::SetMenuCheck(menu::SoundSpeaker, o.audioMode == 1 && o.beeperEnabled == 1);
-    host::SetMenuCheck(menu::SoundNone, o.audioMode == 1 && o.beeperEnabled == 0);
-
-    host::SetMenuCheck(menu::TvEmulation, o.tvEmulation != 0);
+void PutOptionsIntoEffect() {
+    if (Options.highVideoSync == 0) FrameClock = FRAME_TSTATES;
+    InstallLdirHandlers(Options.ldirExact != 0);
 }
 
 bool OpenConfigForWriting(const std::filesystem::path& file) {

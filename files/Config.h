@@ -61,15 +61,16 @@ ConfigBytes EncodeOptions(const OptionState& options);
 // file ended early, anything past byte 21 is ignored.
 OptionState DecodeOptions(std::span<const uint8_t> bytes);
 
-// Reads the option file into Options. A file that cannot be opened changes
-// nothing, not even the menu. Otherwise the options are shown in the menu
-// (ShowOptionsInMenu).
-void ReadOptions(const std::filesystem::path& file = ConfigFileName);
+// Reads the option file into Options and puts them into effect
+// (PutOptionsIntoEffect). A file that cannot be opened changes nothing and
+// returns false; the caller shows the options in the menu when it returns
+// true.
+bool ReadOptions(const std::filesystem::path& file = ConfigFileName);
 
-// Makes the menu marks agree with Options, puts FrameClock at the end of the
-// frame when the loop is frame-timed, and installs the LDIR/LDDR handlers
-// that ldirExact asks for.
-void ShowOptionsInMenu();
+// What the options just read change in the machine at once: FrameClock at
+// the end of the frame when the loop is frame-timed, and the LDIR/LDDR
+// handlers that ldirExact asks for.
+void PutOptionsIntoEffect();
 
 // Checks, at start-up, that the option file can be written and remembers the
 // answer for WriteOptions. Nothing is truncated or left behind: an existing

@@ -62,10 +62,12 @@ uint8_t* PictureStart(Output o) { return IsFullScreen(o) ? FullScreenSurface : F
 template <bool LineTimed>
 inline void SampleTape() {
     const int32_t source = TapeInputSource;
-    if (source < 1 || source > 3 || (!LineTimed && source == 3)) return;
+    if (source < TapeSource::AudioFile || source > TapeSource::LiveInput ||
+        (!LineTimed && source == TapeSource::LiveInput))
+        return;
     TapeSampleClock += Cpu.InstrTStates;
     uint32_t period = TapeSamplePeriod;
-    if (source == 1) period = AudioFileRate > 0 ? 3500000u / static_cast<uint32_t>(AudioFileRate) : UINT32_MAX;
+    if (source == TapeSource::AudioFile) period = AudioFileRate > 0 ? 3500000u / static_cast<uint32_t>(AudioFileRate) : UINT32_MAX;
     if (TapeSampleClock < period) return;
     TapeSampleClock -= period;
     const TapeSampleSource next = TapeSampleSources[source];
@@ -293,7 +295,7 @@ void ToggleMaxSpeed() {
         Options.savedRefreshRate = Options.refreshRate;
         Options.savedAudioModeSpeed = Options.audioMode;
         Options.refreshRate = 100;
-        Options.audioMode = 1;
+        Options.audioMode = AudioMode::NoSoundCard;
         Options.maxSpeed = 1;
     } else {
         Options.audioMode = Options.savedAudioModeSpeed;
@@ -302,7 +304,7 @@ void ToggleMaxSpeed() {
         ThrottleRef = host::ReadCounter();
         RestartSound(false);
     }
-    SyncSoundMenu();
+    OptionsChanged(OptionGroup::SoundOutput);
 }
 
 LoopExit FrameLoop() {
@@ -323,7 +325,7 @@ LoopExit FrameLoop() {
     } else {
         host::SetClientSize(Options.windowWidth, Options.windowHeight);
         LoadPictureColours();
-        if (Options.audioMode == 1) SpeakerTimerSetup();
+        if (Options.audioMode == AudioMode::NoSoundCard) SpeakerTimerSetup();
     }
     LineClock = 0;
     SoundPeriod = 225;
@@ -332,6 +334,15 @@ LoopExit FrameLoop() {
     if (!Options.highVideoSync) return full ? FrameTimedLoop<Output::FullFrame>() : FrameTimedLoop<Output::WindowFrame>();
     if (full) return Options.tvEmulation ? LineTimedLoop<Output::FullTv>() : LineTimedLoop<Output::FullDouble>();
     return Options.windowHeight == 240 ? LineTimedLoop<Output::Window1x1>() : LineTimedLoop<Output::Window2x1>();
+}
+
+void ResetLoopState() {
+    DrawPhase = 0;
+    FlashCounter = 0;
+    FlashPhase = 0;
+    TapeSampleClock = 0;
+    ResumeRequested = false;
+    PendingCommand = nullptr;
 }
 
 void RequestResume() { ResumeRequested = true; }

@@ -6,9 +6,8 @@
 #include "audio/TapImage.h"
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "core/Z80State.h"
-#include "files/PendingPoke.h"
 #include "host/Host.h"
+#include "machine/MachineState.h"
 
 namespace tevra {
 
@@ -43,19 +42,16 @@ struct MatrixKey {
 constexpr MatrixKey CursorKeys[5] = {{4, 2}, {3, 4}, {4, 4}, {4, 3}, {4, 0}};    // 8 5 6 7 0
 constexpr MatrixKey SinclairKeys[5] = {{4, 3}, {4, 4}, {4, 2}, {4, 1}, {4, 0}};  // 7 6 8 9 0
 
-void ResetMachine() {
-    Cpu.Halted = 0;
-    BorderColour = 7;
-    Cpu.PC = 0;
-    Cpu.IFF = 0;
+// F6: the machine's reset, and the title names the tape input's file.
+void ResetKey() {
+    ResetMachine();
     host::SetWindowTitle(ResetTitle());
-    ClearPendingPoke();
 }
 
 }  // namespace
 
 std::string ResetTitle() {
-    if (TapeInputSource == 1) return "Tevra - [" + AudioFileName + "]";
+    if (TapeInputSource == TapeSource::AudioFile) return "Tevra - [" + AudioFileName + "]";
     if (TapImage.loaded) return "Tevra - [" + TapImage.name + "]";
     return DefaultTitle;
 }
@@ -68,18 +64,18 @@ void ScanHostKeys() {
         Press(4, 0);
         Press(0, 0);
     }
-    if (host::KeyDown(host::vk::F6)) ResetMachine();
-    if (host::KeyDown(host::vk::F12)) TapeInputSource = 0;
+    if (host::KeyDown(host::vk::F6)) ResetKey();
+    if (host::KeyDown(host::vk::F12)) TapeInputSource = TapeSource::None;
 
     KempstonState = 0;
-    if (Options.joystick < 1 || Options.joystick > 3) return;
+    if (Options.joystick < Joystick::Kempston || Options.joystick > Joystick::Sinclair) return;
     bool down[5];
     for (int k = 0; k < 4; ++k) down[k] = host::KeyDown(JoystickKeys[k]);
     down[4] = host::KeyDown(host::vk::Tab) | host::KeyDown(host::vk::Capital);
     for (int k = 0; k < 5; ++k) {
         if (!down[k]) continue;
-        if (Options.joystick == 1) KempstonState |= static_cast<uint8_t>(1u << k);
-        else if (Options.joystick == 2) Press(CursorKeys[k].row, CursorKeys[k].bit);
+        if (Options.joystick == Joystick::Kempston) KempstonState |= static_cast<uint8_t>(1u << k);
+        else if (Options.joystick == Joystick::Cursor) Press(CursorKeys[k].row, CursorKeys[k].bit);
         else Press(SinclairKeys[k].row, SinclairKeys[k].bit);
     }
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/Options.h"
-#include "host/MenuIds.h"
 #include "machine/PausedPicture.h"
 #include "machine/Palette.h"
 
@@ -23,12 +22,6 @@ void PlaceOverScreen() {
     const host::Metrics m = host::SystemMetrics();
     host::PlaceWindow(-m.frameWidth, -(m.frameHeight + m.captionHeight), 2 * m.frameWidth + 640,
                       2 * m.frameHeight + m.captionHeight + m.menuHeight + 481);
-}
-
-void MarkSize(int checkedId) {
-    host::SetMenuCheck(menu::Size1x1, checkedId == menu::Size1x1);
-    host::SetMenuCheck(menu::Size2x1, checkedId == menu::Size2x1);
-    host::SetMenuCheck(menu::FullScreen, checkedId == menu::FullScreen);
 }
 
 // Back from full screen to a window. False when the host refused; the mode
@@ -67,7 +60,7 @@ bool StartFullScreen() {
 
 void EnterFullScreen() {
     Options.fullScreen = 1;
-    MarkSize(menu::FullScreen);
+    OptionsChanged(OptionGroup::WindowSize);
     if (!StartFullScreen()) return;
     FillFullScreenEntries();
     Options.windowWidth = 640;
@@ -90,7 +83,7 @@ void ChooseWindowSize(bool doubled) {
         host::PlaceWindow(now.x, now.y, outer.width, outer.height);
     }
     PaintWindow();
-    MarkSize(doubled ? menu::Size2x1 : menu::Size1x1);
+    OptionsChanged(OptionGroup::WindowSize);
 }
 
 void ReleaseFullScreen() {

@@ -6,9 +6,12 @@
 //
 // Full screen has two parts. The host's exclusive full-screen mode is taken
 // once (StartFullScreen) and given back only by "1:1", "2:1" and "Esci".
-// The rest (the option, the menu marks, the 640 x 480 size, the palette and
+// The rest (the option and its report, the 640 x 480 size, the palette and
 // the window laid over the screen with its caption above the top edge) is
 // done by EnterFullScreen, every time "Schermo intero" is chosen.
+//
+// Every change of fullScreen or the size is reported with
+// OptionsChanged(OptionGroup::WindowSize), so that the menu shows it.
 //
 // Outer window size for a client area w x h:
 //   width  w + 2 x frame width
@@ -29,7 +32,7 @@ host::Size OuterSize(int clientWidth, int clientHeight);
 // reported ("Errore", empty caption, OK and Cancel) and returns false.
 bool StartFullScreen();
 
-// "Schermo intero": the option and the marks first, then the host's mode;
+// "Schermo intero": the option and its report first, then the host's mode;
 // on a failure the command ends there. Otherwise 640 x 480 and the window
 // over the screen. The emulation stays paused.
 void EnterFullScreen();
@@ -37,7 +40,7 @@ void EnterFullScreen();
 // "1:1" (doubled false) and "2:1" (doubled true). From full screen the
 // window comes back centred on the screen, "2:1" 20 pixels higher; in a
 // window it keeps its top-left corner. Then the window is painted and the
-// marks moved to the chosen size.
+// new size reported.
 void ChooseWindowSize(bool doubled);
 
 // Gives the host's full-screen mode back, if taken ("Esci").

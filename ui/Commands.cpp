@@ -1,22 +1,21 @@
 #include "ui/Commands.h"
 
-#include "audio/SoundOutput.h"
 #include "audio/TapImage.h"
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "core/Z80State.h"
 #include "files/MemorySnapshot.h"
-#include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
 #include "host/Host.h"
-#include "host/MenuIds.h"
+#include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
+#include "machine/MachineState.h"
 #include "machine/WindowModes.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
+#include "ui/MenuMarks.h"
 
 namespace tevra {
 
@@ -24,24 +23,26 @@ namespace {
 
 bool SoundMenuSyncPending = false;
 
-// The mark is the authority: a checked item switches its option off, an
-// unchecked one on. Returns the new state.
-bool Toggle(int id, int& option) {
-    const bool on = !host::MenuChecked(id);
-    option = on ? 1 : 0;
-    host::SetMenuCheck(id, on);
-    return on;
-}
-
 void SetJoystick(int value) {
     Options.joystick = value;
-    for (int stick = 0; stick <= 3; ++stick) host::SetMenuCheck(menu::JoystickIds[stick], stick == value);
+    MarkJoystick();
 }
 
 // Also while maximum speed is on: the loop reads the rate at its next frame.
 void SetRefreshRate(int rate) {
     Options.refreshRate = rate;
-    for (int r = 1; r <= 5; ++r) host::SetMenuCheck(menu::RefreshIds[r - 1], r == rate);
+    MarkRefreshRate();
+}
+
+// The output choices are open only at 100 % speed with maximum speed off:
+// otherwise audioMode holds a forced value whose own choice comes back later.
+bool SoundChoiceOpen() { return Options.lineTicks == 75 && Options.maxSpeed == 0; }
+
+void ChooseSoundOutput(int audioMode, int beeperEnabled) {
+    if (!SoundChoiceOpen()) return;
+    Options.audioMode = audioMode;
+    Options.beeperEnabled = beeperEnabled;
+    MarkSoundOutput();
 }
 
 // The ROM starts again from address 0 with the registers, the interrupt
@@ -49,36 +50,37 @@ void SetRefreshRate(int rate) {
 // cleared as F6 clears them: a HALT left pending would otherwise move PC one
 // byte on at the next frame end, somewhere in the ROM's start-up, and an
 // enabled interrupt could be taken before the ROM's first DI.
+// Unlike F6, the title changes only while no tape input names a file.
 void ResetCommand() {
-    BorderColour = 7;
-    ClearPendingPoke();
-    Cpu.PC = 0;
-    Cpu.IFF = 0;
-    Cpu.Halted = 0;
-    if (!TapImage.loaded && TapeInputSource == 0) host::SetWindowTitle(DefaultTitle);
+    ResetMachine();
+    if (!TapImage.loaded && TapeInputSource == TapeSource::None) host::SetWindowTitle(DefaultTitle);
     RequestResume();
 }
 
 }  // namespace
+
+void SelectStandard() { ChooseSoundOutput(AudioMode::SoundCard, 1); }
+void SelectSpeaker() { ChooseSoundOutput(AudioMode::NoSoundCard, 1); }
+void SelectNiente() { ChooseSoundOutput(AudioMode::NoSoundCard, 0); }
 
 void DispatchCommand(int id) {
     switch (id) {
     // ---- toggles ----
     case menu::HighVideoSync:
         // Frame-timed again: the current frame ends at once.
-        if (!Toggle(id, Options.highVideoSync)) FrameClock = FRAME_TSTATES;
+        if (!FlipToggle(id, Options.highVideoSync)) FrameClock = FRAME_TSTATES;
         break;
-    case menu::LowRamContention: Toggle(id, Options.lowRamContention); break;
-    case menu::Ldir: InstallLdirHandlers(Toggle(id, Options.ldirExact)); break;
-    case menu::Issue2: Toggle(id, Options.issue2); break;
-    case menu::TvEmulation: Toggle(id, Options.tvEmulation); break;
-    case menu::TapeSound: Toggle(id, Options.tapeSound); break;
+    case menu::LowRamContention: FlipToggle(id, Options.lowRamContention); break;
+    case menu::Ldir: InstallLdirHandlers(FlipToggle(id, Options.ldirExact)); break;
+    case menu::Issue2: FlipToggle(id, Options.issue2); break;
+    case menu::TvEmulation: FlipToggle(id, Options.tvEmulation); break;
+    case menu::TapeSound: FlipToggle(id, Options.tapeSound); break;
 
     // ---- radio groups ----
-    case menu::JoystickKempston: SetJoystick(1); break;
-    case menu::JoystickCursor: SetJoystick(2); break;
-    case menu::JoystickSinclair: SetJoystick(3); break;
-    case menu::JoystickNone: SetJoystick(0); break;
+    case menu::JoystickKempston: SetJoystick(Joystick::Kempston); break;
+    case menu::JoystickCursor: SetJoystick(Joystick::Cursor); break;
+    case menu::JoystickSinclair: SetJoystick(Joystick::Sinclair); break;
+    case menu::JoystickNone: SetJoystick(Joystick::None); break;
     case menu::Refresh50: SetRefreshRate(1); break;
     case menu::Refresh25: SetRefreshRate(2); break;
     case menu::Refresh16: SetRefreshRate(3); break;
@@ -106,6 +108,7 @@ void DispatchCommand(int id) {
         break;
 
     // ---- window size ----
+    // WindowModes.h reports the size to MenuMarks.h.
     case menu::Size1x1: ChooseWindowSize(false); break;
     case menu::Size2x1: ChooseWindowSize(true); break;
     case menu::FullScreen: EnterFullScreen(); break;
@@ -126,7 +129,7 @@ void DispatchCommand(int id) {
 void AfterResumedCommand() {
     if (!SoundMenuSyncPending) return;
     SoundMenuSyncPending = false;
-    SyncSoundMenu();
+    MarkSoundOutput();
 }
 
 void RunCommand(int id) {

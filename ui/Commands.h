@@ -1,4 +1,4 @@
-// The main menu's commands, by command id (host/MenuIds.h).
+// The main menu's commands, by command id (ui/MenuIds.h).
 //
 // Commands run only while the emulation is stopped. A command that should
 // resume the emulation when it is done calls RequestResume(); the caller
@@ -8,6 +8,13 @@
 #pragma once
 
 namespace tevra {
+
+// The "Uscita audio" choices of "&Opzioni": the audio mode and the beeper,
+// and the marks; refused, marks included, unless the speed is 100 % and
+// maximum speed is off.
+void SelectStandard();  // sound card
+void SelectSpeaker();   // speaker gate
+void SelectNiente();    // no beeper
 
 // Runs the command; ids whose features are not in this build do nothing.
 void DispatchCommand(int id);

@@ -76,7 +76,7 @@ void ApplySpeed(DialogData& data, AppliedBy by) {
             // Away from 100 % only the speaker route keeps time; the user's
             // choice comes back at 100 %.
             if (old == FullSpeedTicks) Options.savedAudioModeSpeed = Options.audioMode;
-            Options.audioMode = 1;
+            Options.audioMode = AudioMode::NoSoundCard;
         }
     }
     if (maximum == (Options.maxSpeed != 0)) return;
@@ -84,7 +84,7 @@ void ApplySpeed(DialogData& data, AppliedBy by) {
         Options.savedRefreshRate = Options.refreshRate;
         Options.savedAudioModeMax = Options.audioMode;
         Options.refreshRate = by == AppliedBy::Ok ? 5 : 3;
-        Options.audioMode = 1;
+        Options.audioMode = AudioMode::NoSoundCard;
         Options.maxSpeed = 1;
     } else {
         Options.audioMode = Options.savedAudioModeMax;

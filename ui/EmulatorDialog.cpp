@@ -1,17 +1,17 @@
 #include "ui/EmulatorDialog.h"
 
 #include "audio/SoundOutput.h"
-#include "core/LoopClocks.h"
 #include "core/Options.h"
-#include "core/Z80State.h"
 #include "files/Config.h"
 #include "host/Host.h"
 #include "machine/PausedPicture.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
+#include "machine/MachineState.h"
 #include "machine/WindowModes.h"
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
+#include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 
 namespace tevra {
@@ -21,13 +21,10 @@ bool firstPaintPending = true;
 
 namespace {
 
-void EnterStartState() {
-    Cpu.PC = 0;
-    FrameClock = 0;
-    FRAME_TSTATES = FrameTStatesDefault;
-    FlashCounter = 0;
+// The options that start-up fixes before the option file is read.
+void FixStartUpOptions() {
     Options.highVideoSync = 0;
-    Options.audioMode = 0;
+    Options.audioMode = AudioMode::SoundCard;
     Options.fullScreen = 0;
     Options.windowWidth = 320;
     Options.windowHeight = 240;
@@ -40,12 +37,14 @@ void EnterStartState() {
 StartUp InitialiseDialog(std::string& why) {
     closeRequested = false;
     firstPaintPending = true;
+    ListenForOptionChanges();
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
-    DisableLaterCommands();
+    GreyCommandsNotBuilt();
 
     LoadRom();
     CompleteCreditLine(CreditPart::StartUp);
-    EnterStartState();
+    PowerOnMachine();
+    FixStartUpOptions();
     if (!OpenSoundOutput()) {
         // The paused picture still needs its colours; the window shows
         // where and as large as it is.
@@ -57,7 +56,7 @@ StartUp InitialiseDialog(std::string& why) {
     Options.savedAudioModeSpeed = Options.audioMode;
     Options.savedAudioModeMax = Options.audioMode;
     LoadPictureColours();
-    ReadOptions();
+    if (ReadOptions()) MarkAllFromOptions();
     OpenConfigForWriting();
     PlaceStartWindow();
     return StartUp::Complete;

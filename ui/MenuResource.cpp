@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/Host.h"
-#include "host/MenuIds.h"
+#include "ui/MenuIds.h"
 
 namespace tevra {
 
@@ -112,13 +112,6 @@ std::vector<MenuItem> MainMenu() {
                   Command(About, "Informazioni..."),
               }),
     };
-}
-
-void DisableLaterCommands() {
-    using namespace menu;
-    for (const int id : {OpenSnapshot, menu::SaveSnapshot, TapeOpen, TapeSettings, AudioFileOpen, AudioFileSettings,
-                         RecorderPlay, RecorderStop})
-        host::EnableMenuItem(id, false);
 }
 
 }  // namespace tevra

@@ -1,6 +1,6 @@
 // Menu 129, the main window's menu bar, as data: every item with its command
 // id, its text as stored (a tab separates the key name shown beside it) and
-// the check mark it starts with.
+// the check mark it starts with. MenuMarks.h writes the marks from then on.
 #pragma once
 
 #include <vector>
@@ -10,9 +10,5 @@
 namespace tevra {
 
 std::vector<host::MenuItem> MainMenu();
-
-// Greys out the commands whose features are not in this build yet: the
-// snapshot files, the tape and audio-file menus and the recorder.
-void DisableLaterCommands();
 
 }  // namespace tevra

@@ -1,7 +1,7 @@
 // The beeper's sound output against the test host's playback buffer: where
 // the chunks land, when playback starts, what each loop entry, stop and
-// restart do to the buffer, the "Uscita audio" commands and marks, the
-// speaker gate at frame end, and a program without a playback buffer.
+// restart do to the buffer, the speaker gate at frame end, and a program
+// without a playback buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/MenuIds.h"
 #include "host/test/TestHost.h"
 
 namespace tevra {
@@ -391,104 +390,6 @@ TEST_P(SoundOutputSilenceSpeaker, SwitchesTheGateOffWhenSomethingElseDrivesIt) {
 INSTANTIATE_TEST_SUITE_P(ModesAndTapeSources, SoundOutputSilenceSpeaker,
                          ::testing::Values(GateCase{0, 0, false}, GateCase{1, 0, true}, GateCase{0, 1, true},
                                            GateCase{0, 2, true}, GateCase{0, 3, true}, GateCase{1, 3, true}));
-
-// ---- "Uscita audio" ----
-
-struct Choice {
-    const char* name;
-    void (*select)();
-    int audioMode, beeperEnabled;
-    int markedId;
-};
-
-const Choice Choices[] = {
-    {"Standard", SelectStandard, 0, 1, menu::SoundStandard},
-    {"Speaker", SelectSpeaker, 1, 1, menu::SoundSpeaker},
-    {"Niente", SelectNiente, 1, 0, menu::SoundNone},
-};
-
-void ExpectOnlyMarked(int id) {
-    for (const int other : {menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}) {
-        ASSERT_TRUE(testhost::MenuChecks.count(other)) << "mark " << other << " was not set";
-        EXPECT_EQ(testhost::MenuChecks[other], other == id) << "mark " << other;
-    }
-}
-
-TEST_F(SoundOutputTest, EachChoiceSetsTheModeAndMovesTheMark) {
-    for (const Choice& c : Choices) {
-        // Start from every other choice, all marks on, so that a field or
-        // mark left alone shows.
-        for (const Choice& from : Choices) {
-            if (&from == &c) continue;
-            SCOPED_TRACE(std::string(from.name) + " -> " + c.name);
-            Options.audioMode = from.audioMode;
-            Options.beeperEnabled = from.beeperEnabled;
-            for (const int id : {menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone})
-                testhost::MenuChecks[id] = true;
-
-            c.select();
-
-            EXPECT_EQ(Options.audioMode, c.audioMode);
-            EXPECT_EQ(Options.beeperEnabled, c.beeperEnabled);
-            ExpectOnlyMarked(c.markedId);
-        }
-    }
-    EXPECT_TRUE(testhost::Messages.empty());
-}
-
-TEST_F(SoundOutputTest, ChoicesAreRefusedUnlessAtFullSpeed) {
-    struct Speed {
-        uint16_t lineTicks;
-        int maxSpeed;
-    };
-    for (const Choice& c : Choices) {
-        for (const Speed s : {Speed{76, 0}, Speed{150, 0}, Speed{37, 0}, Speed{75, 1}, Speed{150, 1}}) {
-            SCOPED_TRACE(std::string(c.name) + " at lineTicks " + std::to_string(s.lineTicks) + ", maxSpeed " +
-                         std::to_string(s.maxSpeed));
-            testhost::MenuChecks.clear();
-            // A forced state unlike the chosen one: "Speaker" unless that is the choice.
-            Options.audioMode = 1;
-            Options.beeperEnabled = c.markedId == menu::SoundSpeaker ? 0 : 1;
-            Options.lineTicks = s.lineTicks;
-            Options.maxSpeed = s.maxSpeed;
-            const OptionState before = Options;
-
-            c.select();
-
-            EXPECT_EQ(Options.audioMode, before.audioMode);
-            EXPECT_EQ(Options.beeperEnabled, before.beeperEnabled);
-            EXPECT_EQ(Options.lineTicks, before.lineTicks);
-            EXPECT_EQ(Options.maxSpeed, before.maxSpeed);
-            EXPECT_TRUE(testhost::MenuChecks.empty()) << "no mark may change";
-        }
-    }
-    EXPECT_TRUE(testhost::Messages.empty());
-    EXPECT_EQ(testhost::Beeps, 0);
-}
-
-struct SyncCase {
-    int audioMode, beeperEnabled;
-    int markedId;
-};
-
-class SoundOutputSyncMenu : public SoundOutputTest, public ::testing::WithParamInterface<SyncCase> {};
-
-TEST_P(SoundOutputSyncMenu, MarksFollowTheFields) {
-    const SyncCase& c = GetParam();
-    Options.audioMode = c.audioMode;
-    Options.beeperEnabled = c.beeperEnabled;
-    for (const int id : {menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}) testhost::MenuChecks[id] = true;
-
-    SyncSoundMenu();
-
-    ExpectOnlyMarked(c.markedId);
-    EXPECT_EQ(Options.audioMode, c.audioMode);
-    EXPECT_EQ(Options.beeperEnabled, c.beeperEnabled);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryCombination, SoundOutputSyncMenu,
-                         ::testing::Values(SyncCase{0, 1, menu::SoundStandard}, SyncCase{0, 0, menu::SoundStandard},
-                                           SyncCase{1, 1, menu::SoundSpeaker}, SyncCase{1, 0, menu::SoundNone}));
 
 }  // namespace
 }  // namespace tevra

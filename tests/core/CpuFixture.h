@@ -101,20 +101,12 @@ class CpuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessor();
+        ResetPorts();
+        ResetLoopClocks();
         for (unsigned a = 0; a < RomEnd; ++a) Memory[a] = RomPattern(a);
         std::memset(Memory + RomEnd, 0, sizeof Memory - RomEnd);
         Options = OptionState{};
         InstallLdirHandlers(true);
-        ScanLine = 0;
-        FrameClock = 0;
-        FRAME_TSTATES = FrameTStatesDefault;
-        std::memset(KeyboardMatrix, 0xFF, sizeof KeyboardMatrix);
-        KempstonState = 0;
-        EarLevel = 0;
-        TapeInputSource = 0;
-        BorderColour = 0;
-        BeeperLevel = 0;
-        LastOutByte = 0;
         testhost::Reset();
         Cpu.PC = CodeAt;
         Cpu.SP = StackAt;

@@ -1,6 +1,6 @@
 // The option file and the ROM image: the byte layout both ways, the
-// validation of each byte, short and rejected files, the menu marks and the
-// two options that act at once, the ROM loader, and the save that never
+// validation of each byte, short and rejected files, the two options that
+// act at once, the ROM loader, and the save that never
 // leaves the user without the previous file.
 //
 // Every test works in a folder of its own under the system's temporary
@@ -26,7 +26,6 @@
 #include "core/Options.h"
 #include "core/Z80State.h"
 #include "files/Config.h"
-#include "host/MenuIds.h"
 #include "host/test/TestHost.h"
 
 namespace tevra {
@@ -197,7 +196,7 @@ protected:
     // Reads `bytes` as the option file would be read at start-up.
     OptionState ReadBack(const Bytes& bytes) {
         WriteFile(config_, bytes);
-        ReadOptions(config_);
+        EXPECT_TRUE(ReadOptions(config_));
         return Options;
     }
 
@@ -376,10 +375,10 @@ TEST_F(ConfigTest, ShortAndLongFiles) {
 TEST_F(ConfigTest, MissingFileChangesNothing) {
     Options = BaseOptions;  // ldirExact 0, highVideoSync 1 as start-up might have them
     FrameClock = 1234;
-    ReadOptions(folder_ / "TEVRA.CFG");
+    EXPECT_FALSE(ReadOptions(folder_ / "TEVRA.CFG"));
 
     EXPECT_EQ(Fields(Options), Fields(BaseOptions));
-    EXPECT_TRUE(testhost::MenuChecks.empty());
+    EXPECT_TRUE(testhost::MenuChecks.empty()) << "the option file never touches the menu";
     EXPECT_EQ(FrameClock, 1234u);
     EXPECT_EQ(RunBlockCopy(0xB0), StepForm);
     EXPECT_TRUE(testhost::Messages.empty());
@@ -392,55 +391,7 @@ TEST_F(ConfigTest, MissingFileChangesNothing) {
     EXPECT_TRUE(testhost::Messages.empty());
 }
 
-// ---- the menu and the options that act at once ----
-
-TEST_F(ConfigTest, MenuMarksFollowTheOptions) {
-    const std::vector<int> allItems{
-        menu::HighVideoSync, menu::TapeSound,        menu::LowRamContention, menu::Ldir,
-        menu::Issue2,        menu::Size1x1,          menu::Size2x1,          menu::FullScreen,
-        menu::Refresh50,     menu::Refresh25,        menu::Refresh16,        menu::Refresh12,
-        menu::Refresh10,     menu::JoystickKempston, menu::JoystickCursor,   menu::JoystickSinclair,
-        menu::JoystickNone,  menu::SoundStandard,    menu::SoundSpeaker,     menu::SoundNone,
-        menu::TvEmulation};
-    struct Case {
-        const char* name;
-        Bytes file;
-        std::set<int> on;  // every other item of allItems is off
-    };
-    const std::vector<Case> cases{
-        {"all off, 1:1, 50 Hz, no joystick",
-         {0, 0, 0, 0, 0x40, 0x01, 0xF0, 0x00, 0, 0, 0, 1, 0, 75, 0, 0, 1, 0, 0, 0, 0, 0},
-         {menu::Size1x1, menu::Refresh50, menu::JoystickNone, menu::SoundStandard}},
-        {"all on, full screen, 25 Hz, Kempston, speaker",
-         {1, 1, 1, 1, 0x80, 0x02, 0xE0, 0x01, 1, 1, 1, 2, 1, 75, 0, 0, 2, 1, 1, 1, 1, 1},
-         {menu::HighVideoSync, menu::TapeSound, menu::LowRamContention, menu::Ldir, menu::Issue2,
-          menu::FullScreen, menu::Refresh25, menu::JoystickKempston, menu::SoundSpeaker, menu::TvEmulation}},
-        {"2:1 at 640x240, 16.6 Hz, Cursor, silent",
-         {0, 0, 0, 0, 0x80, 0x02, 0xF0, 0x00, 2, 0, 1, 3, 0, 75, 0, 0, 3, 1, 1, 0, 0, 0},
-         {menu::Size2x1, menu::Refresh16, menu::JoystickCursor, menu::SoundNone}},
-        {"12.5 Hz, Sinclair, beeper on with the sound card",
-         {0, 0, 0, 0, 0x40, 0x01, 0xE0, 0x01, 3, 1, 0, 4, 0, 75, 0, 0, 4, 0, 0, 0, 0, 0},
-         {menu::Size1x1, menu::Refresh12, menu::JoystickSinclair, menu::SoundStandard}},
-        {"10 Hz, full screen at 320x240",
-         {0, 0, 0, 1, 0x40, 0x01, 0xF0, 0x00, 1, 0, 0, 5, 0, 75, 0, 0, 5, 0, 0, 0, 0, 0},
-         {menu::FullScreen, menu::Refresh10, menu::JoystickKempston, menu::SoundStandard}},
-        {"rejected file", Bytes(22, 0),
-         {menu::LowRamContention, menu::Ldir, menu::Issue2, menu::Size1x1, menu::Refresh25,
-          menu::JoystickKempston, menu::SoundStandard, menu::TvEmulation}},
-        {"invalid bytes everywhere but the size",
-         {9, 9, 9, 9, 0x40, 0x01, 0xF0, 0x00, 9, 9, 9, 9, 9, 75, 0, 9, 9, 9, 9, 9, 9, 9},
-         {menu::LowRamContention, menu::Ldir, menu::Issue2, menu::Size1x1, menu::Refresh25,
-          menu::JoystickKempston, menu::SoundStandard, menu::TvEmulation}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testhost::Reset();
-        ReadBack(c.file);
-        std::map<int, bool> expected;
-        for (const int id : allItems) expected[id] = c.on.count(id) != 0;
-        EXPECT_EQ(testhost::MenuChecks, expected);
-    }
-}
+// ---- the options that act at once ----
 
 TEST_F(ConfigTest, FrameTimedLoopStartsAtTheFrameEnd) {
     FRAME_TSTATES = 50000;  // not the default, so that the copy shows
@@ -475,7 +426,6 @@ TEST_F(ConfigTest, LdirOptionInstallsTheMatchingHandlers) {
         ReadBack(c.file);
         EXPECT_EQ(RunBlockCopy(0xB0), c.expected) << "LDIR";
         EXPECT_EQ(RunBlockCopy(0xB8), c.expected) << "LDDR";
-        EXPECT_EQ(testhost::MenuChecks[menu::Ldir], c.expected == StepForm);
     }
     // The block form really copied: three bytes each way.
     ReadBack(Patched(BaseBytes, {{1, 0}}));

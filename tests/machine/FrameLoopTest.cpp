@@ -269,6 +269,9 @@ TEST_F(FrameLoopTest, F6HeldResetsEveryFrameUntilReleased) {
 TEST_F(FrameLoopTest, F9TogglesMaximumSpeedAndRestoresTheSavedSettings) {
     Options.highVideoSync = 0;
     Options.refreshRate = 2;
+    static std::vector<OptionGroup> reports;
+    reports.clear();
+    OptionsChangedListener = [](OptionGroup group) { reports.push_back(group); };
     std::vector<int> refresh, audio, maxSpeed;
     RunFrames([&](int frame) {
         if (frame == 1 || frame == 3) testhost::PressKey(host::vk::F9);
@@ -282,7 +285,9 @@ TEST_F(FrameLoopTest, F9TogglesMaximumSpeedAndRestoresTheSavedSettings) {
     EXPECT_EQ(audio, (std::vector<int>{0, 0, 1, 1, 0}));
     EXPECT_EQ(Options.savedRefreshRate, 2);
     EXPECT_EQ(testhost::Beeps, 2) << "F9 beeps outside the line-timed 1:1 window";
-    EXPECT_TRUE(testhost::MenuChecks[32784]) << "Standard marked again";
+    EXPECT_EQ(reports, (std::vector<OptionGroup>{OptionGroup::SoundOutput, OptionGroup::SoundOutput}))
+        << "each change of the audio mode is reported for the menu";
+    OptionsChangedListener = nullptr;
 }
 
 TEST_F(FrameLoopTest, F9IsSilentInTheLineTimedOneToOneWindow) {

@@ -6,15 +6,12 @@
 #include <iterator>
 
 #include "audio/SoundOutput.h"
-#include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
-#include "core/Ports.h"
 #include "core/Z80State.h"
-#include "files/PendingPoke.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
-#include "machine/Renderer.h"
+#include "machine/MachineState.h"
 
 namespace tevra::testsupport {
 
@@ -33,27 +30,11 @@ void PowerOn(const std::vector<uint8_t>* rom) {
     testhost::CounterStep = 75;
     std::fill(std::begin(Memory), std::end(Memory), uint8_t{0});
     if (rom) std::copy(rom->begin(), rom->end(), std::begin(Memory));
-    ResetProcessor();
+    PowerOnMachine();
     Options = OptionState{};
     InstallLdirHandlers(true);
-    FrameClock = 0;
-    FRAME_TSTATES = FrameTStatesDefault;
-    ScanLine = 0;
-    LineClock = 0;
-    SoundPeriod = 225;
-    DrawPhase = 0;
-    FlashCounter = 0;
-    FlashPhase = 0;
-    TapeSampleClock = 0;
-    std::fill(std::begin(KeyboardMatrix), std::end(KeyboardMatrix), uint8_t{0xFF});
-    KempstonState = 0;
-    EarLevel = 0;
-    TapeInputSource = 0;
-    BorderColour = 0;
-    BeeperLevel = 0;
-    LastOutByte = 0;
-    ClearPendingPoke();
     FunctionKeyCommands = {};
+    OptionsChangedListener = nullptr;
     OpenSoundOutput();
 }
 

@@ -16,9 +16,10 @@ namespace tevra::testsupport {
 std::optional<std::vector<uint8_t>> GenuineRom();
 
 // Resets the test host and the machine to the state start-up leaves: RAM
-// and ROM area zero (then the ROM copied in when given), processor reset,
-// options built in, loop clocks at the start, sound output open, counter
-// advancing one throttle period per read.
+// and ROM area zero (then the ROM copied in when given), every group of
+// machine state at power-on (PowerOnMachine), options built in, no
+// function-key command and no listener for option changes, sound output
+// open, counter advancing one throttle period per read.
 void PowerOn(const std::vector<uint8_t>* rom = nullptr);
 
 // Runs the emulation from a paused machine; `perFrame` is called once per

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/test/TestHost.h"
+#include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 
 namespace tevra {
@@ -116,7 +117,7 @@ TEST(MenuTest, SizeTextsKeepTheirElevenLeadingSpaces) {
 
 TEST(MenuTest, OnlyTheLaterFeaturesAreGreyedOut) {
     testhost::Reset();
-    DisableLaterCommands();
+    GreyCommandsNotBuilt();
     const std::map<int, bool> expected = {
         {32775, false}, {32776, false},                  // snapshot files
         {32794, false}, {32795, false},                  // tape image

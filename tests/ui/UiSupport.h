@@ -20,7 +20,7 @@
 #include "core/Ports.h"
 #include "files/Config.h"
 #include "host/Host.h"
-#include "host/MenuIds.h"
+#include "ui/MenuIds.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
@@ -28,6 +28,7 @@
 #include "tests/support/MachineSupport.h"
 #include "ui/Commands.h"
 #include "ui/EmulatorDialog.h"
+#include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 
 namespace tevra::uitest {
@@ -59,6 +60,8 @@ protected:
         fs::current_path(folder_);
 
         testsupport::PowerOn();
+        // The menu shows what the machine's layer changes, as after start-up.
+        ListenForOptionChanges();
         ReleaseFullScreen();
         TapImage = TapImageState{};
         closeRequested = false;

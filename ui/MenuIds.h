@@ -1,5 +1,5 @@
-// Command ids of the main menu. The menu marks are the authority for the
-// on/off options; every layer reads and sets them through the host by id.
+// Command ids of the main menu. Only the application uses them: its menu
+// resource, its commands and MenuMarks.h, which writes every mark.
 #pragma once
 
 namespace tevra::menu {

@@ -1,0 +1,29 @@
+#include "machine/MachineState.h"
+
+#include "audio/SoundOutput.h"
+#include "core/LoopClocks.h"
+#include "core/Ports.h"
+#include "core/Z80State.h"
+#include "files/PendingPoke.h"
+#include "machine/FrameLoop.h"
+
+namespace tevra {
+
+void PowerOnMachine() {
+    ResetProcessor();
+    ResetPorts();
+    ResetLoopClocks();
+    ResetLoopState();
+    ResetSoundState();
+    ClearPendingPoke();
+}
+
+void ResetMachine() {
+    Cpu.Halted = 0;
+    BorderColour = 7;
+    Cpu.PC = 0;
+    Cpu.IFF = 0;
+    ClearPendingPoke();
+}
+
+}  // namespace tevra

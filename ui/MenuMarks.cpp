@@ -1,0 +1,95 @@
+#include "ui/MenuMarks.h"
+
+#include <initializer_list>
+
+#include "host/Host.h"
+#include "ui/MenuIds.h"
+
+namespace tevra {
+
+namespace {
+
+// The commands of a feature, greyed while the feature is not built.
+struct CommandGroup {
+    bool built;
+    std::initializer_list<int> ids;
+};
+
+const CommandGroup CommandGroups[] = {
+    {false, {menu::OpenSnapshot, menu::SaveSnapshot}},            // .sna and .z80 snapshots
+    {false, {menu::TapeOpen, menu::TapeSettings}},                // "File .tap"
+    {false, {menu::AudioFileOpen, menu::AudioFileSettings}},      // "File .wav/.raw"
+    {false, {menu::RecorderPlay, menu::RecorderStop}},            // "&Registratore" live input
+};
+
+// One item of a radio group checked, the others cleared.
+void MarkOneOf(std::initializer_list<int> ids, int checked) {
+    for (const int id : ids) host::SetMenuCheck(id, id == checked);
+}
+
+}  // namespace
+
+void MarkToggles() {
+    const OptionState& o = Options;
+    host::SetMenuCheck(menu::HighVideoSync, o.highVideoSync == 1);
+    host::SetMenuCheck(menu::TapeSound, o.tapeSound == 1);
+    host::SetMenuCheck(menu::LowRamContention, o.lowRamContention != 0);
+    host::SetMenuCheck(menu::Ldir, o.ldirExact != 0);
+    host::SetMenuCheck(menu::Issue2, o.issue2 != 0);
+    host::SetMenuCheck(menu::TvEmulation, o.tvEmulation != 0);
+}
+
+bool FlipToggle(int id, int& option) {
+    const bool on = !host::MenuChecked(id);
+    option = on ? 1 : 0;
+    host::SetMenuCheck(id, on);
+    return on;
+}
+
+void MarkWindowSize() {
+    const int checked = Options.fullScreen == 1       ? menu::FullScreen
+                        : Options.windowWidth == 320 ? menu::Size1x1
+                                                     : menu::Size2x1;
+    MarkOneOf({menu::Size1x1, menu::Size2x1, menu::FullScreen}, checked);
+}
+
+void MarkRefreshRate() {
+    for (int rate = 1; rate <= 5; ++rate) host::SetMenuCheck(menu::RefreshIds[rate - 1], Options.refreshRate == rate);
+}
+
+void MarkJoystick() {
+    for (int stick = Joystick::None; stick <= Joystick::Sinclair; ++stick)
+        host::SetMenuCheck(menu::JoystickIds[stick], Options.joystick == stick);
+}
+
+void MarkSoundOutput() {
+    const int checked = Options.audioMode == AudioMode::SoundCard ? menu::SoundStandard
+                        : Options.beeperEnabled == 1              ? menu::SoundSpeaker
+                                                                  : menu::SoundNone;
+    MarkOneOf({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}, checked);
+}
+
+void GreyCommandsNotBuilt() {
+    for (const CommandGroup& group : CommandGroups)
+        if (!group.built)
+            for (const int id : group.ids) host::EnableMenuItem(id, false);
+}
+
+void MarkAllFromOptions() {
+    MarkToggles();
+    MarkWindowSize();
+    MarkRefreshRate();
+    MarkJoystick();
+    MarkSoundOutput();
+}
+
+void ShowChangedOptions(OptionGroup group) {
+    switch (group) {
+    case OptionGroup::SoundOutput: MarkSoundOutput(); break;
+    case OptionGroup::WindowSize: MarkWindowSize(); break;
+    }
+}
+
+void ListenForOptionChanges() { OptionsChangedListener = ShowChangedOptions; }
+
+}  // namespace tevra
