@@ -10,6 +10,7 @@
 #include "files/MemorySnapshot.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
+#include "files/SnapshotFiles.h"
 #include "host/Host.h"
 #include "host/MenuIds.h"
 #include "machine/FrameLoop.h"
@@ -59,7 +60,17 @@ void ResetCommand() {
     RequestResume();
 }
 
+// F3 and "Apri snapshot...": a loaded snapshot runs at once.
+void OpenSnapshotCommand() {
+    if (OpenSnapshot()) RequestResume();
+}
+
 }  // namespace
+
+void InstallSnapshotKeys() {
+    FunctionKeyCommands.saveSnapshot = &SaveSnapshot;
+    FunctionKeyCommands.openSnapshot = &OpenSnapshotCommand;
+}
 
 void DispatchCommand(int id) {
     switch (id) {
@@ -89,6 +100,8 @@ void DispatchCommand(int id) {
     case menu::SoundNone: SelectNiente(); break;
 
     // ---- "&File" ----
+    case menu::OpenSnapshot: OpenSnapshotCommand(); break;
+    case menu::SaveSnapshot: SaveSnapshot(); break;
     case menu::RestoreMemory:
         RestoreMemorySnapshot();
         RequestResume();

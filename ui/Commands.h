@@ -9,6 +9,9 @@
 
 namespace tevra {
 
+// Hands F2 and F3 in the running emulation to the snapshot commands.
+void InstallSnapshotKeys();
+
 // Runs the command; ids whose features are not in this build do nothing.
 void DispatchCommand(int id);
 

@@ -42,6 +42,7 @@ StartUp InitialiseDialog(std::string& why) {
     firstPaintPending = true;
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
     DisableLaterCommands();
+    InstallSnapshotKeys();
 
     LoadRom();
     CompleteCreditLine(CreditPart::StartUp);

@@ -12,7 +12,7 @@ namespace tevra {
 std::vector<host::MenuItem> MainMenu();
 
 // Greys out the commands whose features are not in this build yet: the
-// snapshot files, the tape and audio-file menus and the recorder.
+// tape and audio-file menus and the recorder.
 void DisableLaterCommands();
 
 }  // namespace tevra
