@@ -7,6 +7,7 @@
 #include "core/Ports.h"
 #include "files/MemorySnapshot.h"
 #include "files/ScreenImage.h"
+#include "files/SnapshotFiles.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
@@ -57,11 +58,21 @@ void ResetCommand() {
     RequestResume();
 }
 
+// F3 and "Apri snapshot...": a loaded snapshot runs at once.
+void OpenSnapshotCommand() {
+    if (OpenSnapshot()) RequestResume();
+}
+
 }  // namespace
 
 void SelectStandard() { ChooseSoundOutput(AudioMode::SoundCard, 1); }
 void SelectSpeaker() { ChooseSoundOutput(AudioMode::NoSoundCard, 1); }
 void SelectNiente() { ChooseSoundOutput(AudioMode::NoSoundCard, 0); }
+
+void InstallSnapshotKeys() {
+    FunctionKeyCommands.saveSnapshot = &SaveSnapshot;
+    FunctionKeyCommands.openSnapshot = &OpenSnapshotCommand;
+}
 
 void DispatchCommand(int id) {
     switch (id) {
@@ -91,6 +102,8 @@ void DispatchCommand(int id) {
     case menu::SoundNone: SelectNiente(); break;
 
     // ---- "&File" ----
+    case menu::OpenSnapshot: OpenSnapshotCommand(); break;
+    case menu::SaveSnapshot: SaveSnapshot(); break;
     case menu::RestoreMemory:
         RestoreMemorySnapshot();
         RequestResume();

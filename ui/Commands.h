@@ -16,6 +16,9 @@ void SelectStandard();  // sound card
 void SelectSpeaker();   // speaker gate
 void SelectNiente();    // no beeper
 
+// Hands F2 and F3 in the running emulation to the snapshot commands.
+void InstallSnapshotKeys();
+
 // Runs the command; ids whose features are not in this build do nothing.
 void DispatchCommand(int id);
 

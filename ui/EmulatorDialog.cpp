@@ -40,6 +40,7 @@ StartUp InitialiseDialog(std::string& why) {
     ListenForOptionChanges();
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
     GreyCommandsNotBuilt();
+    InstallSnapshotKeys();
 
     LoadRom();
     CompleteCreditLine(CreditPart::StartUp);

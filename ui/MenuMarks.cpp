@@ -16,7 +16,7 @@ struct CommandGroup {
 };
 
 const CommandGroup CommandGroups[] = {
-    {false, {menu::OpenSnapshot, menu::SaveSnapshot}},            // .sna and .z80 snapshots
+    {true, {menu::OpenSnapshot, menu::SaveSnapshot}},             // .sna and .z80 snapshots
     {false, {menu::TapeOpen, menu::TapeSettings}},                // "File .tap"
     {false, {menu::AudioFileOpen, menu::AudioFileSettings}},      // "File .wav/.raw"
     {false, {menu::RecorderPlay, menu::RecorderStop}},            // "&Registratore" live input

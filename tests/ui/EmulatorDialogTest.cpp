@@ -9,6 +9,7 @@
 #include "core/LoopClocks.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
+#include "files/SnapshotFiles.h"
 #include "machine/FrameLoop.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/Dialogs.h"
@@ -64,7 +65,10 @@ TEST_F(EmulatorDialogTest, StartUpReadsTheOptionsAndCentresTheWindow) {
     EXPECT_TRUE(testhost::WindowOpen);
     EXPECT_EQ(testhost::Title, "Tevra - Emulatore Zx Spectrum");
     EXPECT_EQ(testhost::Menu.size(), MainMenu().size());
-    EXPECT_EQ(testhost::MenuEnabled.count(32775), 1u) << "later commands greyed out";
+    EXPECT_EQ(testhost::MenuEnabled.count(32794), 1u) << "later commands greyed out";
+    EXPECT_EQ(testhost::MenuEnabled.count(32775), 0u) << "snapshot commands enabled";
+    EXPECT_NE(FunctionKeyCommands.openSnapshot, nullptr);
+    EXPECT_EQ(FunctionKeyCommands.saveSnapshot, &SaveSnapshot);
     EXPECT_TRUE(testhost::Messages.empty());
     EXPECT_EQ(Bytes(Memory, Memory + 0x4000), Rom());
     EXPECT_EQ(Cpu.PC, 0);

@@ -1,0 +1,376 @@
+// .sna snapshots byte by byte: the header both ways, the flag bytes, the
+// interrupt byte, R, the pushed program counter, short and long files, the
+// round trip and saves that fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Ports.h"
+#include "core/Z80State.h"
+#include "files/SnaSnapshot.h"
+#include "host/test/TestHost.h"
+
+namespace tevra {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SnaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testhost::Reset();
+        Cpu = Z80State{};
+        for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 7 + a / 251);
+        BorderColour = 0;
+    }
+
+    // Every register a different value.
+    static void DistinctMachine() {
+        Cpu.I = 0x3F;
+        Cpu.AltHL = 0x1122;
+        Cpu.AltDE = 0x3344;
+        Cpu.AltBC = 0x5566;
+        Cpu.AltFlagWord = 0x082D;  // canonical: F' 0x2D, bit 11 = bit 2
+        Cpu.AltA = 0x77;
+        Cpu.HL = 0x8899;
+        Cpu.DE = 0xAABB;
+        Cpu.BC = 0xCCDD;
+        Cpu.IY = 0xEEF0;
+        Cpu.IX = 0x1357;
+        Cpu.IFF = 1;
+        Cpu.RCounter = 0xD5;  // bit 7 of the counter is not part of R
+        Cpu.RBit7 = 0x80;
+        UnpackF(0xA9);
+        Cpu.A = 0x42;
+        Cpu.SP = 0x9000;
+        Cpu.PC = 0x6789;
+        Cpu.IM = 2;
+        BorderColour = 5;
+    }
+};
+
+TEST_F(SnaTest, SaveWritesTheHeaderAndPushesPc) {
+    DistinctMachine();
+    const Bytes file = EncodeSna();
+    ASSERT_EQ(file.size(), 49179u);
+    const struct {
+        size_t offset;
+        uint8_t value;
+    } header[] = {
+        {0, 0x3F},  {1, 0x22},  {2, 0x11},  {3, 0x44},  {4, 0x33},  {5, 0x66},  {6, 0x55},
+        {7, 0x2D},  {8, 0x77},  {9, 0x99},  {10, 0x88}, {11, 0xBB}, {12, 0xAA}, {13, 0xDD},
+        {14, 0xCC}, {15, 0xF0}, {16, 0xEE}, {17, 0x57}, {18, 0x13}, {19, 0x04},
+        {20, 0xD5},  // (0xD5 & 0x7F) | 0x80, as LD A,R reads it
+        {21, 0xA9}, {22, 0x42}, {23, 0xFE}, {24, 0x8F},  // SP - 2
+        {25, 0x02}, {26, 0x05},
+    };
+    for (const auto& h : header) EXPECT_EQ(file[h.offset], h.value) << "offset " << h.offset;
+    // The pushed PC is in RAM at SP - 2, in memory and in the file.
+    EXPECT_EQ(Memory[0x8FFE], 0x89);
+    EXPECT_EQ(Memory[0x8FFF], 0x67);
+    EXPECT_TRUE(std::equal(file.begin() + 27, file.end(), Memory + 0x4000));
+    EXPECT_EQ(Cpu.PC, 0x6789);
+    EXPECT_EQ(Cpu.SP, 0x9000);
+}
+
+TEST_F(SnaTest, LoadStoresEveryHeaderFieldAndPopsPc) {
+    Bytes file(49179, 0);
+    const uint8_t header[27] = {0x3F, 0x22, 0x11, 0x44, 0x33, 0x66, 0x55, 0xD7, 0x77, 0x99, 0x88, 0xBB, 0xAA, 0xDD,
+                                0xCC, 0xF0, 0xEE, 0x57, 0x13, 0x04, 0x9A, 0x28, 0x42, 0x00, 0x90, 0x01, 0x06};
+    std::copy(std::begin(header), std::end(header), file.begin());
+    file[27 + 0x5000] = 0x34;  // PC at 0x9000
+    file[27 + 0x5001] = 0x12;
+    Cpu.Halted = 1;
+    LoadSna(file);
+
+    EXPECT_EQ(Cpu.I, 0x3F);
+    EXPECT_EQ(Cpu.AltHL, 0x1122);
+    EXPECT_EQ(Cpu.AltDE, 0x3344);
+    EXPECT_EQ(Cpu.AltBC, 0x5566);
+    EXPECT_EQ(Cpu.AltFlagWord, 0x08D7) << "canonical: bit 11 = bit 2";
+    EXPECT_EQ(Cpu.AltA, 0x77);
+    EXPECT_EQ(Cpu.HL, 0x8899);
+    EXPECT_EQ(Cpu.DE, 0xAABB);
+    EXPECT_EQ(Cpu.BC, 0xCCDD);
+    EXPECT_EQ(Cpu.IY, 0xEEF0);
+    EXPECT_EQ(Cpu.IX, 0x1357);
+    EXPECT_EQ(Cpu.IFF, 1);
+    EXPECT_EQ(ReadR(), 0x9A);
+    EXPECT_EQ(Cpu.RBit7, 0x80);
+    EXPECT_EQ(PackF(), 0x28);
+    EXPECT_EQ(Cpu.A, 0x42);
+    EXPECT_EQ(Cpu.SP, 0x9002);
+    EXPECT_EQ(Cpu.PC, 0x1234);
+    EXPECT_EQ(Cpu.IM, 1);
+    EXPECT_EQ(BorderColour, 6);
+    EXPECT_EQ(Cpu.Halted, 0u) << "the program goes on at the popped PC";
+}
+
+// F and F' go both ways bit for bit, bits 3 and 5 and P/V included, whatever
+// the selector held before.
+TEST_F(SnaTest, FlagBytesRoundTripBitForBit) {
+    for (const uint8_t f : {0x00, 0xFF, 0x28, 0xD7, 0x04, 0x02, 0x80, 0x55, 0xAA}) {
+        for (const uint8_t selector : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "F " << int(f) << " selector " << int(selector));
+            Bytes file(49179, 0);
+            file[21] = f;
+            file[7] = static_cast<uint8_t>(~f);
+            Cpu.PvSelector = selector;
+            LoadSna(file);
+            EXPECT_EQ(PackF(), f);
+            ExchangeAf();  // F' as the program sees it
+            EXPECT_EQ(PackF(), static_cast<uint8_t>(~f));
+            ExchangeAf();
+            const Bytes saved = EncodeSna();
+            EXPECT_EQ(saved[21], f);
+            EXPECT_EQ(saved[7], static_cast<uint8_t>(~f));
+        }
+    }
+}
+
+TEST_F(SnaTest, InterruptByteAndR) {
+    const struct {
+        uint8_t byte;
+        uint16_t iff;
+    } loads[] = {{0x04, 1}, {0xFF, 1}, {0x00, 0}, {0xFB, 0}};
+    for (const auto& c : loads) {
+        Bytes file(49179, 0);
+        file[19] = c.byte;
+        LoadSna(file);
+        EXPECT_EQ(Cpu.IFF, c.iff) << int(c.byte);
+    }
+    // A .z80 file may leave any byte in the flip-flop; every non-zero one
+    // accepts the interrupt and is saved as enabled.
+    const struct {
+        uint16_t iff;
+        uint8_t byte;
+    } saves[] = {{1, 0x04}, {0, 0x00}, {2, 0x04}};
+    for (const auto& c : saves) {
+        Cpu.IFF = c.iff;
+        EXPECT_EQ(EncodeSna()[19], c.byte) << c.iff;
+    }
+    // R: byte 20 is what LD A,R would read, bit 7 from RBit7 only.
+    const struct {
+        uint8_t counter, bit7, byte;
+    } rs[] = {{0x00, 0x00, 0x00}, {0xFF, 0x00, 0x7F}, {0x7F, 0x80, 0xFF}, {0x80, 0x80, 0x80}, {0x25, 0x80, 0xA5}};
+    for (const auto& r : rs) {
+        Cpu.RCounter = r.counter;
+        Cpu.RBit7 = r.bit7;
+        const Bytes saved = EncodeSna();
+        EXPECT_EQ(saved[20], r.byte);
+        Cpu.RCounter = 0x33;
+        Cpu.RBit7 = static_cast<uint8_t>(r.bit7 ^ 0x80);
+        LoadSna(saved);
+        EXPECT_EQ(ReadR(), r.byte);
+    }
+}
+
+TEST_F(SnaTest, StackAtTheEndOfMemory) {
+    // Loading: SP 0xFFFF pops its high byte from the ROM's first byte.
+    Bytes file(49179, 0);
+    file[23] = 0xFF;
+    file[24] = 0xFF;
+    file[27 + 0xBFFF] = 0x5C;
+    Memory[0x0000] = 0xF3;
+    LoadSna(file);
+    EXPECT_EQ(Cpu.PC, 0xF35C);
+    EXPECT_EQ(Cpu.SP, 0x0001);
+
+    // Saving with SP 0x0001: the push leaves SP 0xFFFF and stores only the low
+    // byte; the ROM keeps its byte and the machine its PC.
+    Cpu.SP = 0x0001;
+    Cpu.PC = 0xABCD;
+    const Bytes saved = EncodeSna();
+    EXPECT_EQ(saved[23], 0xFF);
+    EXPECT_EQ(saved[24], 0xFF);
+    EXPECT_EQ(saved.back(), 0xCD);
+    EXPECT_EQ(Memory[0x0000], 0xF3);
+    EXPECT_EQ(Cpu.PC, 0xABCD);
+    EXPECT_EQ(Cpu.SP, 0x0001);
+}
+
+// Where the push cannot store PC whole (SP just above the ROM, or 0x0001),
+// popping it back would put ROM bytes into the running machine's PC; the
+// save puts PC and SP back as they were instead.
+TEST_F(SnaTest, SaveLeavesPcAndSpWhenThePushMeetsTheRom) {
+    for (const uint16_t sp : {0x4000, 0x4001, 0x0001, 0x0000, 0x8000}) {
+        SCOPED_TRACE(sp);
+        const Bytes rom(Memory, Memory + 0x4000);
+        Cpu.SP = sp;
+        Cpu.PC = 0x7E57;
+        const Bytes saved = EncodeSna();
+        EXPECT_EQ(Cpu.PC, 0x7E57);
+        EXPECT_EQ(Cpu.SP, sp);
+        EXPECT_EQ(Bytes(Memory, Memory + 0x4000), rom);
+        EXPECT_EQ(saved[23] | saved[24] << 8, static_cast<uint16_t>(sp - 2));
+    }
+}
+
+TEST_F(SnaTest, ShortFilesReadAs0xFFAndLongOnesAreCut) {
+    const struct {
+        size_t size;
+    } sizes[] = {{0}, {20}, {27}, {30000}, {49178}, {49179}, {49180}, {60000}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size);
+        Bytes file(c.size);
+        for (size_t k = 0; k < c.size; ++k) file[k] = static_cast<uint8_t>(k % 253);
+        const Bytes rom(Memory, Memory + 0x4000);
+        LoadSna(file);
+        for (size_t k = 0; k < 0xC000; ++k) {
+            const size_t at = 27 + k;
+            const uint8_t expected = at < c.size ? static_cast<uint8_t>(at % 253) : 0xFF;
+            if (Memory[0x4000 + k] != expected) {
+                ADD_FAILURE() << "address " << 0x4000 + k;
+                break;
+            }
+        }
+        EXPECT_EQ(Bytes(Memory, Memory + 0x4000), rom);
+        if (c.size == 0) {
+            EXPECT_EQ(Cpu.A, 0xFF);
+            EXPECT_EQ(Cpu.SP, 0x0001);  // 0xFFFF + 2
+            EXPECT_EQ(BorderColour, 7);
+        }
+    }
+}
+
+TEST_F(SnaTest, BorderBytesAboveSevenKeepTheirThreeBits) {
+    for (const int byte : {0, 7, 8, 0x0D, 0xFF}) {
+        Bytes file(49179, 0);
+        file[26] = static_cast<uint8_t>(byte);
+        LoadSna(file);
+        EXPECT_EQ(BorderColour, byte & 7);
+    }
+}
+
+TEST_F(SnaTest, SaveAndLoadRestoreTheMachine) {
+    DistinctMachine();
+    Cpu.PvSelector = 0;
+    Cpu.FlagWord = 0x0840;  // overflow set in bit 11, parity clear: P/V 1
+    const Bytes saved = EncodeSna();
+    const Z80State before = Cpu;
+    const uint8_t f = PackF();
+    const Bytes ram(Memory + 0x4000, Memory + 0x10000);
+
+    Cpu = Z80State{};
+    std::fill(Memory + 0x4000, Memory + 0x10000, uint8_t{0});
+    BorderColour = 0;
+    LoadSna(saved);
+
+    EXPECT_EQ(PackF(), f);
+    EXPECT_EQ(Cpu.A, before.A);
+    EXPECT_EQ(Cpu.AltA, before.AltA);
+    EXPECT_EQ(Cpu.AltFlagWord, before.AltFlagWord);
+    EXPECT_EQ(Cpu.BC, before.BC);
+    EXPECT_EQ(Cpu.DE, before.DE);
+    EXPECT_EQ(Cpu.HL, before.HL);
+    EXPECT_EQ(Cpu.AltBC, before.AltBC);
+    EXPECT_EQ(Cpu.AltDE, before.AltDE);
+    EXPECT_EQ(Cpu.AltHL, before.AltHL);
+    EXPECT_EQ(Cpu.IX, before.IX);
+    EXPECT_EQ(Cpu.IY, before.IY);
+    EXPECT_EQ(Cpu.SP, before.SP);
+    EXPECT_EQ(Cpu.PC, before.PC);
+    EXPECT_EQ(Cpu.I, before.I);
+    EXPECT_EQ(ReadR(), (before.RCounter & 0x7F) | before.RBit7);
+    EXPECT_EQ(Cpu.IFF, before.IFF);
+    EXPECT_EQ(Cpu.IM, before.IM);
+    EXPECT_EQ(BorderColour, 5);
+    // All of RAM, the two bytes below SP holding PC since the save.
+    EXPECT_EQ(Bytes(Memory + 0x4000, Memory + 0x10000), ram);
+}
+
+class SnaFileTest : public SnaTest {
+protected:
+    void SetUp() override {
+        SnaTest::SetUp();
+        folder_ = fs::temp_directory_path() / ("tevra-sna-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        return names;
+    }
+    fs::path folder_;
+};
+
+TEST_F(SnaFileTest, SaveWritesTheWholeFileAndReadsBack) {
+    DistinctMachine();
+    const fs::path file = folder_ / "gioco.sna";
+    WriteFile(file, Bytes(100, 0xAA));  // overwritten without a question
+    ASSERT_TRUE(WriteSnaFile(file));
+    const Bytes saved = ReadFile(file);
+    EXPECT_EQ(saved.size(), 49179u);
+    EXPECT_EQ(saved, EncodeSna());
+    EXPECT_EQ(Listing(), (std::set<std::string>{"gioco.sna"}));
+    EXPECT_TRUE(testhost::Messages.empty());
+
+    Cpu = Z80State{};
+    ASSERT_TRUE(ReadSnaFile(file));
+    EXPECT_EQ(Cpu.PC, 0x6789);
+    EXPECT_EQ(Cpu.HL, 0x8899);
+
+    EXPECT_FALSE(ReadSnaFile(folder_ / "missing.sna"));
+    ASSERT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
+    EXPECT_FALSE(testhost::Messages[0].caption.has_value());
+}
+
+// A save that cannot be opened or written reports it, and a good file that
+// was there keeps its bytes.
+TEST_F(SnaFileTest, FailedSaveReportsAndKeepsThePreviousFile) {
+    const Bytes good(49179, 0x5A);
+    const fs::path file = folder_ / "buono.sna";
+    const struct {
+        const char* name;
+        fs::path target;
+        bool arrange;  // true: make the temporary file a link to /dev/full
+    } cases[] = {
+        {"folder missing", folder_ / "nessuna" / "x.sna", false},
+        {"name is a folder", folder_, false},
+        {"disk full part-way", file, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        for (const auto& name : Listing()) fs::remove_all(folder_ / name);
+        WriteFile(file, good);
+        if (c.arrange) {
+            if (!fs::exists("/dev/full")) {
+                std::cout << "[  SKIPPED ] " << c.name << ": no /dev/full here\n";
+                continue;
+            }
+            fs::create_symlink("/dev/full", folder_ / "buono.sna.tmp");
+        }
+        EXPECT_FALSE(WriteSnaFile(c.target));
+        ASSERT_EQ(testhost::Messages.size(), 1u);
+        EXPECT_EQ(testhost::Messages[0].text, "Errore in scrittura");
+        EXPECT_EQ(ReadFile(file), good);
+        EXPECT_EQ(Listing(), (std::set<std::string>{"buono.sna"}));
+    }
+}
+
+}  // namespace
+}  // namespace tevra

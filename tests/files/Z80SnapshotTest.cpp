@@ -1,0 +1,314 @@
+// .z80 snapshots byte by byte: the compressed elements, the first version
+// and the later ones with pages in any order, refused hardware, files cut
+// short or running long, damaged blocks, and the limits of memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/Ports.h"
+#include "core/Z80State.h"
+#include "files/Z80Snapshot.h"
+#include "host/test/TestHost.h"
+#include "tests/support/Z80Files.h"
+
+namespace tevra {
+namespace {
+
+using testsupport::Bytes;
+using testsupport::CompressZ80;
+using testsupport::Z80Later;
+using testsupport::Z80Page;
+using testsupport::Z80Version1;
+
+// A main header with a different value in every field:
+// A 0x42, F 0xD7, BC 0xCCDD, HL 0x8899, PC 0x6789, SP 0x9000, I 0x3F,
+// R 0xD5, flags 0x0B (border 5), DE 0xAABB, BC' 0x5566, DE' 0x3344,
+// HL' 0x1122, A' 0x77, F' 0x2D, IY 0xEEF0, IX 0x1357, IFF1 2, IFF2 0,
+// mode 0x46 (IM 2).
+const Bytes Header = {0x42, 0xD7, 0xDD, 0xCC, 0x99, 0x88, 0x89, 0x67, 0x00, 0x90, 0x3F, 0xD5, 0x0B, 0xBB, 0xAA,
+                      0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0x77, 0x2D, 0xF0, 0xEE, 0x57, 0x13, 0x02, 0x00, 0x46};
+
+Bytes Page(int seed) {
+    Bytes data(0x4000);
+    for (size_t k = 0; k < data.size(); ++k) {
+        // Runs, lone EDs, pairs of EDs and plain bytes.
+        const size_t block = k / 64;
+        data[k] = block % 5 == 0 ? 0 : block % 5 == 1 ? 0xED : static_cast<uint8_t>(k * 31 + seed + k / 7);
+    }
+    data[100] = 0xED;
+    data[101] = 0x05;
+    return data;
+}
+
+Bytes Ram() {
+    Bytes ram;
+    for (const int seed : {8, 4, 5}) {
+        const Bytes p = Page(seed);
+        ram.insert(ram.end(), p.begin(), p.end());
+    }
+    return ram;
+}
+
+class Z80Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testhost::Reset();
+        Cpu = Z80State{};
+        for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 3 + 1);
+        rom_ = Bytes(Memory, Memory + 0x4000);
+    }
+    Bytes RamNow() const { return Bytes(Memory + 0x4000, Memory + 0x10000); }
+    void ExpectRomUntouched() const { EXPECT_EQ(Bytes(Memory, Memory + 0x4000), rom_); }
+
+    // The registers both readings set alike.
+    static void ExpectCommonRegisters() {
+        EXPECT_EQ(Cpu.A, 0x42);
+        EXPECT_EQ(PackF(), 0xD7);
+        EXPECT_EQ(Cpu.BC, 0xCCDD);
+        EXPECT_EQ(Cpu.HL, 0x8899);
+        EXPECT_EQ(Cpu.SP, 0x9000);
+        EXPECT_EQ(Cpu.I, 0x3F);
+        EXPECT_EQ(Cpu.RCounter & 0x7F, 0x55);
+        EXPECT_EQ(BorderColour, 5);
+        EXPECT_EQ(Cpu.DE, 0xAABB);
+        EXPECT_EQ(Cpu.AltBC, 0x5566);
+        EXPECT_EQ(Cpu.AltDE, 0x3344);
+        EXPECT_EQ(Cpu.AltHL, 0x1122);
+        EXPECT_EQ(Cpu.AltA, 0x77);
+        EXPECT_EQ(Cpu.AltFlagWord, 0x082D);
+        EXPECT_EQ(Cpu.IY, 0xEEF0);
+        EXPECT_EQ(Cpu.IX, 0x1357);
+        EXPECT_EQ(Cpu.IM, 2);
+        EXPECT_EQ(Cpu.Halted, 0u);
+    }
+
+    Bytes rom_;
+};
+
+// Each element in a later-version page, followed by a plain 0xFE: what
+// lands at 0x4000, and that the element wrote exactly that much.
+TEST_F(Z80Test, CompressedElements) {
+    const struct {
+        const char* name;
+        Bytes data;
+        Bytes written;
+    } elements[] = {
+        {"plain byte", {0x41}, {0x41}},
+        {"lone ED", {0xED, 0x05}, {0xED, 0x05}},
+        {"run", {0xED, 0xED, 0x03, 0x00}, {0x00, 0x00, 0x00}},
+        {"empty run", {0xED, 0xED, 0x00, 0x41}, {}},
+        {"run of EDs", {0xED, 0xED, 0x02, 0xED}, {0xED, 0xED}},
+        {"mixed", {0x01, 0xED, 0xED, 0x02, 0x07, 0xED, 0x00, 0x02}, {0x01, 0x07, 0x07, 0xED, 0x00, 0x02}},
+    };
+    for (const auto& e : elements) {
+        SCOPED_TRACE(e.name);
+        Bytes file = Z80Later(Header, 23, 0x1234, 0, {});
+        file.insert(file.end(), {static_cast<uint8_t>(e.data.size() + 1), 0, 8});
+        file.insert(file.end(), e.data.begin(), e.data.end());
+        file.push_back(0xFE);
+        for (const uint8_t page : {4, 5}) file.insert(file.end(), {0, 0, page});  // empty blocks
+        ASSERT_EQ(LoadZ80(file), Z80Load::Loaded);
+        Bytes expected = e.written;
+        expected.push_back(0xFE);
+        EXPECT_EQ(Bytes(Memory + 0x4000, Memory + 0x4000 + expected.size()), expected);
+    }
+}
+
+TEST_F(Z80Test, FirstVersionLoadsInTheFirstReading) {
+    const Bytes ram = Ram();
+    Cpu.RBit7 = 0x00;
+    Cpu.Halted = 1;
+    ASSERT_EQ(LoadZ80(Z80Version1(Header, ram)), Z80Load::Loaded);
+    EXPECT_EQ(RamNow(), ram);
+    ExpectRomUntouched();
+    ExpectCommonRegisters();
+    EXPECT_EQ(Cpu.PC, 0x6789) << "from bytes 6-7";
+    EXPECT_EQ(Cpu.RBit7, 0x00) << "bit 7 of R is not taken by the first reading";
+    EXPECT_EQ(Cpu.IFF, 2) << "the flip-flop byte as stored";
+}
+
+TEST_F(Z80Test, FirstVersionWithAByteMoreIsReadAgainAndRefused) {
+    Bytes file = Z80Version1(Header, Ram());
+    file.push_back(0x00);
+    const Z80Load result = LoadZ80(file);
+    EXPECT_TRUE(result == Z80Load::BadFormat || result == Z80Load::UnsupportedHardware);
+    ExpectRomUntouched();
+}
+
+// A stream stored without compression has no end marker after it and runs
+// past 0xFFFF in its last element: it is not a first-version image.
+TEST_F(Z80Test, FirstVersionRunningPastTheEndOfMemoryIsCut) {
+    Bytes file = Header;
+    Bytes ram(0xBFFF, 0x11);
+    const Bytes stream = CompressZ80(ram);
+    file.insert(file.end(), stream.begin(), stream.end());
+    file.insert(file.end(), {0xED, 0xED, 0x09, 0x77});  // 0xFFFF and eight more
+    file.insert(file.end(), {0x00, 0xED, 0xED, 0x00});
+    EXPECT_NE(LoadZ80(file), Z80Load::Loaded);
+    EXPECT_EQ(Memory[0xFFFF], 0x77);
+    ExpectRomUntouched();
+
+    // A lone ED at 0xFFFF: the ED is stored, the byte after it is not.
+    file = Header;
+    file.insert(file.end(), stream.begin(), stream.end());
+    file.insert(file.end(), {0xED, 0x42, 0x00, 0xED, 0xED, 0x00});
+    Memory[0] = 0x5A;
+    rom_[0] = 0x5A;
+    EXPECT_NE(LoadZ80(file), Z80Load::Loaded);
+    EXPECT_EQ(Memory[0xFFFF], 0xED);
+    ExpectRomUntouched();
+}
+
+TEST_F(Z80Test, LaterVersionsWithPagesInAnyOrder) {
+    const Bytes ram = Ram();
+    const auto page = [&](uint8_t number, bool stored = false) {
+        const size_t at = number == 8 ? 0 : number == 4 ? 0x4000 : 0x8000;
+        return Z80Page{number, Bytes(ram.begin() + at, ram.begin() + at + 0x4000), stored};
+    };
+    const struct {
+        const char* name;
+        uint16_t extra;
+        std::vector<Z80Page> pages;
+    } files[] = {
+        {"version 2", 23, {page(8), page(4), page(5)}},
+        {"version 3", 54, {page(5), page(8), page(4)}},
+        {"version 3, long header", 55, {page(4), page(5), page(8)}},
+        {"stored pages", 54, {page(8, true), page(4), page(5, true)}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::fill(Memory + 0x4000, Memory + 0x10000, uint8_t{0});
+        Cpu.RBit7 = 0;
+        Cpu.Halted = 1;
+        Bytes file = Z80Later(Header, f.extra, 0x4321, 0, f.pages);
+        file.insert(file.end(), {1, 2, 3});  // bytes after the third block are ignored
+        ASSERT_EQ(LoadZ80(file), Z80Load::Loaded);
+        EXPECT_EQ(RamNow(), ram);
+        ExpectRomUntouched();
+        ExpectCommonRegisters();
+        EXPECT_EQ(Cpu.PC, 0x4321) << "from bytes 32-33";
+        EXPECT_EQ(Cpu.RBit7, 0x80) << "from bit 7 of byte 11";
+        EXPECT_EQ(Cpu.IFF, 1);
+    }
+}
+
+TEST_F(Z80Test, OnlyFortyEightKHardwareIsAccepted) {
+    const Bytes ram = Ram();
+    const std::vector<Z80Page> pages = {{8, Bytes(ram.begin(), ram.begin() + 0x4000)},
+                                        {4, Bytes(ram.begin() + 0x4000, ram.begin() + 0x8000)},
+                                        {5, Bytes(ram.begin() + 0x8000, ram.end())}};
+    for (int hardware = 0; hardware < 256; ++hardware) {
+        const Z80Load expected = hardware <= 2 ? Z80Load::Loaded : Z80Load::UnsupportedHardware;
+        EXPECT_EQ(LoadZ80(Z80Later(Header, 54, 0x4321, static_cast<uint8_t>(hardware), pages)), expected)
+            << hardware;
+    }
+}
+
+// Cut anywhere short of its last byte, a later-version file is refused as
+// badly formed; no cut writes outside RAM.
+TEST_F(Z80Test, TruncatedFilesAreBadlyFormed) {
+    const Bytes ram = Ram();
+    const Bytes file = Z80Later(Header, 55, 0x4321, 0,
+                                {{5, Bytes(ram.begin() + 0x8000, ram.end())},
+                                 {8, Bytes(ram.begin(), ram.begin() + 0x4000)},
+                                 {4, Bytes(ram.begin() + 0x4000, ram.begin() + 0x8000), true}});
+    int wrong = 0;
+    for (size_t size = 0; size < file.size(); ++size) {
+        const Z80Load result = LoadZ80(std::span(file.data(), size));
+        if (result != Z80Load::BadFormat && ++wrong <= 5) ADD_FAILURE() << "size " << size;
+    }
+    ExpectRomUntouched();
+    EXPECT_EQ(LoadZ80(file), Z80Load::Loaded);
+
+    // Extended-header lengths below 3 skip past the end.
+    for (const uint16_t extra : {0, 1, 2}) {
+        Bytes bad = Z80Later(Header, 23, 0x4321, 0, {});
+        bad[30] = static_cast<uint8_t>(extra);
+        EXPECT_EQ(LoadZ80(bad), Z80Load::BadFormat) << extra;
+    }
+}
+
+TEST_F(Z80Test, DamagedBlocksStayInsideMemory) {
+    const Bytes ram = Ram();
+    const Bytes page8(ram.begin(), ram.begin() + 0x4000);
+    const Bytes page4(ram.begin() + 0x4000, ram.begin() + 0x8000);
+    const Bytes page5(ram.begin() + 0x8000, ram.end());
+
+    // A block of an unknown page is read through and dropped: the pages
+    // placed before it keep their bytes, and the file still loads.
+    for (const uint8_t stray : {0, 3, 9, 10, 255}) {
+        const Bytes file = Z80Later(Header, 23, 0x4321, 0, {{8, page8}, {4, page4}, {stray, Bytes(0x4000, 0xAB)}});
+        ASSERT_EQ(LoadZ80(file), Z80Load::Loaded) << int(stray);
+        EXPECT_TRUE(std::equal(page8.begin(), page8.end(), Memory + 0x4000));
+        EXPECT_TRUE(std::equal(page4.begin(), page4.end(), Memory + 0x8000));
+        ExpectRomUntouched();
+    }
+
+    // Page 5 expanding to 32 KiB: the part past 0xFFFF is dropped, the next
+    // block is still found.
+    Bytes big(0x8000, 0x3C);
+    std::fill(Memory + 0x4000, Memory + 0x10000, uint8_t{0});
+    const Bytes file = Z80Later(Header, 23, 0x4321, 0, {{5, big}, {8, page8}, {4, page4}});
+    ASSERT_EQ(LoadZ80(file), Z80Load::Loaded);
+    EXPECT_TRUE(std::all_of(Memory + 0xC000, Memory + 0x10000, [](uint8_t b) { return b == 0x3C; }));
+    EXPECT_TRUE(std::equal(page8.begin(), page8.end(), Memory + 0x4000));
+    EXPECT_TRUE(std::equal(page4.begin(), page4.end(), Memory + 0x8000));
+    ExpectRomUntouched();
+
+    // A run of 255 at 0xFFF0 in page 5, and a block length that ends in the
+    // middle of an element: the element is read whole.
+    Bytes tail = Z80Later(Header, 23, 0x4321, 0, {});
+    Bytes data(0x3FF0, 0x00);
+    Bytes stream = CompressZ80(data);
+    stream.insert(stream.end(), {0xED, 0xED, 0xFF, 0x66});
+    const uint16_t length = static_cast<uint16_t>(stream.size() - 2);  // ends inside the run
+    tail.insert(tail.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), 5});
+    tail.insert(tail.end(), stream.begin(), stream.end());
+    tail.insert(tail.end(), {0, 0, 8, 0, 0, 4});
+    ASSERT_EQ(LoadZ80(tail), Z80Load::Loaded);
+    EXPECT_TRUE(std::all_of(Memory + 0xFFF0, Memory + 0x10000, [](uint8_t b) { return b == 0x66; }));
+    ExpectRomUntouched();
+}
+
+TEST_F(Z80Test, FileMessages) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tevra-z80-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const Bytes& bytes) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return folder / name;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool create;
+        const char* message;
+    } cases[] = {
+        {"missing.z80", {}, false, "Non riesco ad aprire il file"},
+        {"mgt.z80", Z80Later(Header, 54, 0, 3, {}), true, "Errore: hardware non supportato"},
+        {"short.z80", Bytes(31, 0), true, "Errore: formato non corretto"},
+        {"good.z80", Z80Version1(Header, Ram()), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        const auto path = c.create ? write(c.name, c.bytes) : folder / c.name;
+        EXPECT_EQ(ReadZ80File(path), c.message == nullptr);
+        if (c.message) {
+            ASSERT_EQ(testhost::Messages.size(), 1u);
+            EXPECT_EQ(testhost::Messages[0].text, c.message);
+            EXPECT_FALSE(testhost::Messages[0].caption.has_value());
+        } else {
+            EXPECT_TRUE(testhost::Messages.empty());
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tevra

@@ -1,0 +1,166 @@
+// The snapshot commands: their dialogs, the poke cleared first, the choice
+// of loader by the name's last letter, the title, resuming after a load,
+// and F2/F3 in the running emulation.
+#include <gtest/gtest.h>
+
+#include "core/Z80State.h"
+#include "files/PendingPoke.h"
+#include "files/SnaSnapshot.h"
+#include "files/SnapshotFiles.h"
+#include "tests/support/Z80Files.h"
+#include "tests/ui/UiSupport.h"
+
+namespace tevra {
+namespace {
+
+using namespace uitest;
+
+class SnapshotCommandsTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        host::SetWindowTitle(DefaultTitle);
+    }
+};
+
+TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
+    Cpu.PC = 0x8123;
+    Cpu.SP = 0xA000;
+    Cpu.HL = 0x4444;
+    testhost::FileAnswers = {(folder_ / "gioco.sna").string()};
+    DispatchCommand(menu::SaveSnapshot);
+    ASSERT_EQ(testhost::FileRequests.size(), 1u);
+    const testhost::FileRequest& save = testhost::FileRequests[0];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(save.dialog.title, "Salva snapshot");
+    EXPECT_EQ(save.dialog.filterName, "Snapshot (*.SNA)");
+    EXPECT_EQ(save.dialog.pattern, "*.sna");
+    EXPECT_EQ(save.dialog.defaultExtension, "SNA");
+    EXPECT_FALSE(save.dialog.mustExist);
+    EXPECT_EQ(ReadFile(folder_ / "gioco.sna").size(), 49179u);
+    EXPECT_FALSE(TakeResumeRequest()) << "a save does not resume";
+    EXPECT_EQ(host::WindowTitle(), DefaultTitle);
+
+    Cpu = Z80State{};
+    PendingPoke = {0x9000, 0x12};
+    testhost::FileAnswers = {(folder_ / "gioco.sna").string()};
+    DispatchCommand(menu::OpenSnapshot);
+    const testhost::FileRequest& open = testhost::FileRequests.at(1);
+    EXPECT_FALSE(open.save);
+    EXPECT_EQ(open.dialog.title, "Apri snapshot");
+    EXPECT_EQ(open.dialog.filterName, "Snapshot (*.SNA, *.Z80)");
+    EXPECT_EQ(open.dialog.pattern, "*.sna;*.z80");
+    EXPECT_EQ(open.dialog.defaultExtension, "SNA");
+    EXPECT_TRUE(open.dialog.mustExist);
+    EXPECT_EQ(Cpu.PC, 0x8123);
+    EXPECT_EQ(Cpu.SP, 0xA000);
+    EXPECT_EQ(Cpu.HL, 0x4444);
+    EXPECT_EQ(PendingPoke.address, 0);
+    EXPECT_EQ(PendingPoke.value, 0xF3);
+    EXPECT_EQ(host::WindowTitle(), "Tevra - [gioco.sna]");
+    EXPECT_TRUE(TakeResumeRequest());
+    EXPECT_TRUE(testhost::Messages.empty());
+}
+
+TEST_F(SnapshotCommandsTest, CancelOrFailureClearsThePokeAndStaysPaused) {
+    const struct {
+        const char* name;
+        std::optional<std::string> answer;
+        const char* message;
+    } cases[] = {
+        {"cancelled", std::nullopt, nullptr},
+        {"missing .sna", "assente.sna", "Non riesco ad aprire il file"},
+        {"missing .z80", "assente.z80", "Non riesco ad aprire il file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        PendingPoke = {0x9000, 0x12};
+        testhost::FileAnswers = {c.answer};
+        DispatchCommand(menu::OpenSnapshot);
+        EXPECT_EQ(PendingPoke.address, 0);
+        EXPECT_EQ(PendingPoke.value, 0xF3);
+        EXPECT_FALSE(TakeResumeRequest());
+        EXPECT_EQ(host::WindowTitle(), DefaultTitle);
+        if (c.message) {
+            ASSERT_EQ(testhost::Messages.size(), 1u);
+            EXPECT_EQ(testhost::Messages[0].text, c.message);
+        } else {
+            EXPECT_TRUE(testhost::Messages.empty());
+        }
+    }
+}
+
+// The loader goes by the name's last letter only: A reads .sna, anything
+// else .z80. A .sna named .bin is tried as .z80 (and refused); a .z80 named
+// .sna is read as .sna without complaint.
+TEST_F(SnapshotCommandsTest, LastLetterChoosesTheLoader) {
+    Cpu.PC = 0x7000;
+    Cpu.SP = 0x8000;
+    const Bytes sna = EncodeSna();
+    Bytes header(30, 0);
+    header[6] = 0x34;  // PC 0x1234
+    header[7] = 0x12;
+    const Bytes z80 = testsupport::Z80Version1(header, Bytes(0xC000, 0));
+    const struct {
+        const char* name;
+        const Bytes* content;
+        bool loaded;
+        uint16_t pc;
+    } cases[] = {
+        {"a.sna", &sna, true, 0x7000},  {"B.SNA", &sna, true, 0x7000},  {"c.z80", &z80, true, 0x1234},
+        {"d.Z80", &z80, true, 0x1234},  {"e.xyz", &z80, true, 0x1234},  {"f.sna", &z80, true, 0x0000},
+        {"g.bin", &sna, false, 0},      {"h.zna", &sna, true, 0x7000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        WriteFile(folder_ / c.name, *c.content);
+        Cpu.PC = 0xFFFF;
+        EXPECT_EQ(LoadSnapshotFile((folder_ / c.name).string()), c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(Cpu.PC, c.pc);
+            EXPECT_EQ(host::WindowTitle(), std::string("Tevra - [") + c.name + "]");
+            EXPECT_TRUE(testhost::Messages.empty());
+        } else {
+            ASSERT_EQ(testhost::Messages.size(), 1u);
+            EXPECT_EQ(testhost::Messages[0].text, "Errore: formato non corretto");
+        }
+    }
+}
+
+// F2 in the running emulation saves and leaves the emulation paused; F3
+// loads and runs the loaded machine.
+TEST_F(SnapshotCommandsTest, FunctionKeysRunTheCommands) {
+    InstallSnapshotKeys();
+    for (int a = 0x4000; a < 0x10000; ++a) Memory[a] = 0x00;  // NOPs
+    Cpu.PC = 0x8000;
+    Cpu.SP = 0xFF00;
+    testhost::FileAnswers = {(folder_ / "f2.sna").string()};
+    int frames = 0;
+    testhost::OnFrame = [&] {
+        if (++frames == 2) testhost::PressKey(host::vk::F2);
+    };
+    RunEmulation();
+    testhost::ReleaseKey(host::vk::F2);
+    EXPECT_EQ(ReadFile(folder_ / "f2.sna").size(), 49179u);
+    EXPECT_EQ(frames, 2) << "paused after the save";
+
+    testhost::FileAnswers = {(folder_ / "f2.sna").string()};
+    frames = 0;
+    int afterLoad = 0;
+    testhost::OnFrame = [&] {
+        ++frames;
+        if (frames == 1) testhost::PressKey(host::vk::F3);
+        if (frames == 2) testhost::ReleaseKey(host::vk::F3);
+        if (frames > 1 && ++afterLoad == 3) testhost::PressMouse(host::MouseButton::Left);
+    };
+    RunEmulation();
+    testhost::OnFrame = nullptr;
+    testhost::ReleaseMouse(host::MouseButton::Left);
+    EXPECT_EQ(afterLoad, 3) << "the loaded machine ran";
+    EXPECT_EQ(host::WindowTitle(), "Tevra - [f2.sna]");
+}
+
+}  // namespace
+}  // namespace tevra
