@@ -17,6 +17,7 @@
 #include "machine/WindowModes.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
+#include "ui/TapeCommands.h"
 
 namespace tevra {
 
@@ -98,6 +99,8 @@ void DispatchCommand(int id) {
         if (LoadScreenImage()) PaintWindow();
         break;
     case menu::SaveScreenImage: SaveScreenImage(); break;
+    case menu::TapeOpen: OpenTape(); break;
+    case menu::TapeSettings: TapeSettings(); break;
     case menu::Poke: PokeDialog(); break;
     case menu::Reset: ResetCommand(); break;
     case menu::Exit:

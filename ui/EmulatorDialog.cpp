@@ -13,6 +13,7 @@
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
 #include "ui/MenuResource.h"
+#include "ui/TapeCommands.h"
 
 namespace tevra {
 
@@ -42,6 +43,7 @@ StartUp InitialiseDialog(std::string& why) {
     firstPaintPending = true;
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
     DisableLaterCommands();
+    InstallTapeHandlers();
 
     LoadRom();
     CompleteCreditLine(CreditPart::StartUp);

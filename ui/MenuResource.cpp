@@ -116,7 +116,7 @@ std::vector<MenuItem> MainMenu() {
 
 void DisableLaterCommands() {
     using namespace menu;
-    for (const int id : {OpenSnapshot, menu::SaveSnapshot, TapeOpen, TapeSettings, AudioFileOpen, AudioFileSettings,
+    for (const int id : {OpenSnapshot, menu::SaveSnapshot, AudioFileOpen, AudioFileSettings,
                          RecorderPlay, RecorderStop})
         host::EnableMenuItem(id, false);
 }
