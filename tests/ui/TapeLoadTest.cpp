@@ -39,6 +39,9 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // LOAD "": J is LOAD in keyword mode, " is SYMBOL SHIFT (Ctrl) with P.
 const std::vector<Keystroke> LoadQuotes = {
     {{'J'}}, {{host::vk::Control, 'P'}}, {{host::vk::Control, 'P'}}, {{host::vk::Return}}};
+// The free ROM takes its keywords spelt out.
+const std::vector<Keystroke> SpeltLoadQuotes = {{{'L'}}, {{'O'}}, {{'A'}}, {{'D'}}, {{host::vk::Control, 'P'}},
+                                                {{host::vk::Control, 'P'}}, {{host::vk::Return}}};
 
 bool ScreenShows(const std::string& text) {
     for (int row = 0; row < 24; ++row)
@@ -70,19 +73,21 @@ protected:
     // Boots the ROM, opens the tape as F7 does, types LOAD "" and runs until
     // the screen shows `done` or `frames` frames have passed. Returns the
     // frames run.
-    int Load(const fs::path& tape, bool trap, const std::string& done, int frames) {
-        PowerOn(&*rom_);
+    int Load(const fs::path& tape, bool trap, const std::string& done, int frames,
+             const std::vector<uint8_t>* rom = nullptr) {
+        PowerOn(rom ? rom : &*rom_);
         InstallTapeHandlers();
         Options.romLoaderTrap = trap ? 1 : 0;
         RunFor(150);
-        EXPECT_TRUE(ScreenShows("1982 Sinclair Research Ltd"));
+        if (!rom) EXPECT_TRUE(ScreenShows("1982 Sinclair Research Ltd"));
         testhost::FileAnswers = {tape.string()};
         OpenTape();
         EXPECT_TRUE(TakeResumeRequest());
         EXPECT_EQ(TapeInputSource, trap ? 0 : 2);
-        const int typing = TypingFrames(LoadQuotes);
+        const std::vector<Keystroke>& keys = rom ? SpeltLoadQuotes : LoadQuotes;
+        const int typing = TypingFrames(keys);
         return RunFrames([&](int frame) {
-            TypeStep(LoadQuotes, frame);
+            TypeStep(keys, frame);
             if (frame > typing && frame % 10 == 0 && ScreenShows(done)) return false;
             return frame < frames;
         });
@@ -146,6 +151,21 @@ TEST_F(TapeLoad, MachineCodeBehindABasicLoaderLoadsTheSameBothWays) {
     EXPECT_EQ(0, std::memcmp(Memory + 32768, binary.data(), binary.size()));
     EXPECT_EQ(signalled.screen, trapped.screen);
     EXPECT_EQ(signalled.program, trapped.program);
+}
+
+// The free ROM's loader starts with DI, not INC D, so the trap never sees
+// it: its tapes load through the signal only.
+TEST_F(TapeLoad, TheFreeRomLoadsThroughTheSignalOnly) {
+    const std::vector<uint8_t> freeRom = ReadFile("/usr/share/spectrum-roms/opense.rom");
+    if (freeRom.size() != 0x4000) GTEST_SKIP() << "no free ROM (package opense-basic)";
+    fs::copy_file(Fixtures + "basic.bas", dir_ / "basic.bas");
+    Make("zmakebas -a 10 -n basic -o basic.tap basic.bas");
+
+    Load(dir_ / "basic.tap", false, "TAPE OK", 3000, &freeRom);
+    EXPECT_TRUE(ScreenShows("TAPE OK"));
+    Load(dir_ / "basic.tap", true, "TAPE OK", 400, &freeRom);
+    EXPECT_FALSE(ScreenShows("TAPE OK"));
+    EXPECT_EQ(TapImage.position, 0u) << "the trap took no block";
 }
 
 TEST_F(TapeLoad, ALoaderOfItsOwnReadsTheSignal) {
