@@ -36,6 +36,8 @@
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "audio/SoundOutput.h"
+#include "audio/TapImage.h"
+#include "audio/TapeSignal.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 
@@ -328,6 +330,97 @@ int Throttle(Arguments arguments) {
     return 0;
 }
 
+// A BASIC program of `lines` REM lines, 200 characters each, as a tape:
+// its header (no autostart) and its data block.
+std::vector<uint8_t> RemProgramTape(int lines, std::vector<uint8_t>& program) {
+    program.clear();
+    for (int line = 1; line <= lines; ++line) {
+        const uint16_t length = 1 + 200 + 1;  // REM, text, ENTER
+        program.insert(program.end(), {static_cast<uint8_t>(line >> 8), static_cast<uint8_t>(line),
+                                       static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), 0xEA});
+        for (int i = 0; i < 200; ++i) program.push_back(static_cast<uint8_t>('A' + (line + i) % 26));
+        program.push_back(0x0D);
+    }
+    const auto block = [](uint8_t flag, const std::vector<uint8_t>& data) {
+        const size_t length = data.size() + 2;
+        std::vector<uint8_t> b = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), flag};
+        uint8_t sum = flag;
+        for (const uint8_t d : data) sum ^= d;
+        b.insert(b.end(), data.begin(), data.end());
+        b.push_back(sum);
+        return b;
+    };
+    const uint16_t size = static_cast<uint16_t>(program.size());
+    std::vector<uint8_t> header = {0, 'b', 'e', 'n', 'c', 'h', ' ', ' ', ' ', ' ', ' '};
+    header.insert(header.end(), {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), 0x00, 0x80,
+                                 static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)});
+    std::vector<uint8_t> tape = block(0x00, header);
+    const std::vector<uint8_t> data = block(0xFF, program);
+    tape.insert(tape.end(), data.begin(), data.end());
+    return tape;
+}
+
+// A whole tape read by the ROM's own loader through the tape signal, at
+// maximum speed: LOAD "" is typed while the header's pilot plays, and the
+// run ends when the signal has played to the end of the tape.
+int TapeSignalLoad(Arguments arguments) {
+    const auto frames = FrameCount(arguments, 40);
+    if (!frames) return ExitUsage;
+    const int lines = static_cast<int>(*frames);
+    std::string why;
+    const auto rom = LoadRom(why);
+    if (!rom) return Skip(why);
+
+    PrepareLoop(*rom, 0);
+    TapeSampleSources[2] = &NextSignalSample;
+    ToggleMaxSpeed();
+    RunLoopFrames(150);  // the ROM's start-up
+    testhost::ReleaseMouse(host::MouseButton::Left);
+
+    std::vector<uint8_t> program;
+    const std::vector<uint8_t> tape = RemProgramTape(lines, program);
+    std::copy(tape.begin(), tape.end(), TapImage.bytes.begin());
+    TapImage.size = static_cast<uint32_t>(tape.size());
+    TapImage.position = 0;
+    TapImage.loaded = true;
+    Options.romLoaderTrap = 0;
+    ResetPulseRing();
+    TapeInputSource = 2;
+
+    // LOAD "": J, then SYMBOL SHIFT (Ctrl) with P twice, then ENTER; each
+    // key held 4 frames and released for 4.
+    const std::vector<std::vector<int>> keys = {{'J'}, {0x11, 'P'}, {0x11, 'P'}, {0x0D}};
+    uint32_t frame = 0;
+    testhost::OnFrame = [&] {
+        const uint32_t stroke = frame / 8, phase = frame % 8;
+        if (stroke < keys.size()) {
+            for (const int key : keys[stroke]) {
+                if (phase == 0) testhost::PressKey(key);
+                if (phase == 4) testhost::ReleaseKey(key);
+            }
+        }
+        ++frame;
+        if (TapeInputSource != 2) testhost::PressMouse(host::MouseButton::Left);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    RunEmulation();
+    const auto stop = std::chrono::steady_clock::now();
+    testhost::OnFrame = nullptr;
+    const double seconds = std::chrono::duration<double>(stop - start).count();
+    const double tapeSeconds = frame * static_cast<double>(FRAME_TSTATES) / ClockHz;
+
+    const uint16_t prog = static_cast<uint16_t>(Memory[23635] | Memory[23636] << 8);
+    const bool loaded = prog + program.size() <= sizeof Memory &&
+                        std::equal(program.begin(), program.end(), Memory + prog);
+    std::printf("workload: tape signal\n");
+    PrintCount("tape_bytes", tape.size());
+    std::printf("loaded: %s\n", loaded ? "yes" : "no");
+    std::printf("tape_seconds: %.2f\n", tapeSeconds);
+    std::printf("seconds: %.6f\n", seconds);
+    std::printf("tape_signal_host_seconds_per_tape_minute: %.4f\n", seconds / (tapeSeconds / 60.0));
+    return loaded ? 0 : 1;
+}
+
 // ---- Command table ------------------------------------------------------------------
 
 struct Command {
@@ -345,6 +438,10 @@ constexpr std::array Commands{
     Command{"machine line", "[frames]", "frame loop, line-timed, maximum speed, from a ROM boot; 3000 frames",
             &MachineLine},
     Command{"throttle", "[frames]", "frame loop at 100 % speed against the real clock; 500 frames", &Throttle},
+    Command{"tape signal", "[lines]",
+            "a BASIC program of REM lines (200 characters each) loaded by the ROM through the tape signal at "
+            "maximum speed; 40 lines",
+            &TapeSignalLoad},
 };
 
 int Usage(const char* program) {

@@ -307,7 +307,13 @@ constexpr OpTable MakeMainTable(std::index_sequence<Op...>) {
 
 OpTable MainOpTable = MakeMainTable(std::make_index_sequence<256>{});
 
+bool (*LoaderTrapHook)() = nullptr;
+
 void LoaderTrap() {
+    // 0x0556 is where the 48K ROM's LD-BYTES starts; the opcode has been
+    // fetched, so PC is one past it.
+    constexpr uint16_t RomLoaderNext = 0x0557;
+    if (Cpu.PC == RomLoaderNext && LoaderTrapHook && LoaderTrapHook()) return;
     Inc8(HiByte(Cpu.DE));
     Cost(4);
 }

@@ -32,8 +32,11 @@ inline void StepInstruction() {
 // into EdOpTable entries B0 and B8.
 void InstallLdirHandlers(bool exact);
 
-// Entry 0x14 of MainOpTable: INC D, which the tape loader trap will intercept
-// at the ROM's loader.
+// Entry 0x14 of MainOpTable: INC D, unless it is the INC D that starts the
+// ROM's byte loader (PC 0x0557 once the opcode is fetched) and the installed
+// tape handler takes the call over. The handler returns true when it has
+// served the load, false to let INC D run.
 void LoaderTrap();
+extern bool (*LoaderTrapHook)();
 
 }  // namespace tevra

@@ -17,6 +17,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
 #include "ui/MenuMarks.h"
+#include "ui/TapeCommands.h"
 
 namespace tevra {
 
@@ -113,6 +114,8 @@ void DispatchCommand(int id) {
         if (LoadScreenImage()) PaintWindow();
         break;
     case menu::SaveScreenImage: SaveScreenImage(); break;
+    case menu::TapeOpen: OpenTape(); break;
+    case menu::TapeSettings: TapeSettings(); break;
     case menu::Poke: PokeDialog(); break;
     case menu::Reset: ResetCommand(); break;
     case menu::Exit:

@@ -84,6 +84,23 @@ host::DialogResource SpeedDialogResource() {
     return d;
 }
 
+// No button is the default: Enter closes the dialog without a change.
+host::DialogResource TapeSettingsDialogResource() {
+    host::DialogResource d;
+    d.id = dialog::TapeSettingsId;
+    d.caption = "Impostazioni file .tap";
+    d.width = 360;
+    d.height = 220;
+    d.controls = {
+        Make(ControlKind::Label, 0, "Seleziona il blocco iniziale:", 10, 8, 250, 14),
+        Make(ControlKind::ListBox, dialog::TapeBlockList, "", 10, 26, 340, 130),
+        Make(ControlKind::CheckBox, dialog::TapeTrap, "Intercetta routine della ROM", 10, 164, 250, 20),
+        Make(ControlKind::Button, dialog::TapeOk, "OK", 180, 190, 80, 24),
+        Make(ControlKind::Button, dialog::TapeCancel, "Annulla", 270, 190, 80, 24),
+    };
+    return d;
+}
+
 host::DialogResource AboutDialogResource(const std::string& creditLine) {
     host::DialogResource d;
     d.id = dialog::AboutId;

@@ -16,6 +16,9 @@ constexpr int PokeOk = 1, PokeCancel = 2, PokeAddress = 1010, PokeValue = 1009;
 // 139 "Impostaz. velocità"
 constexpr int SpeedId = 139;
 constexpr int SpeedPercent = 1001, SpeedSpin = 1005, SpeedMaximum = 1004, SpeedOk = 1002, SpeedCancel = 1008;
+// 138 "Impostazioni file .tap"
+constexpr int TapeSettingsId = 138;
+constexpr int TapeBlockList = 1003, TapeTrap = 1004, TapeOk = 1014, TapeCancel = 1015;
 // 143 "Informazioni"
 constexpr int AboutId = 143;
 constexpr int AboutOk = 1;
@@ -27,6 +30,7 @@ constexpr int KeyboardPicture = 134;
 
 host::DialogResource PokeDialogResource();
 host::DialogResource SpeedDialogResource();
+host::DialogResource TapeSettingsDialogResource();
 // The banner's third line is the credit line as far as it has been put
 // together.
 host::DialogResource AboutDialogResource(const std::string& creditLine);

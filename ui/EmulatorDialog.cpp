@@ -13,6 +13,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
+#include "ui/TapeCommands.h"
 
 namespace tevra {
 
@@ -41,6 +42,7 @@ StartUp InitialiseDialog(std::string& why) {
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
     GreyCommandsNotBuilt();
     InstallSnapshotKeys();
+    InstallTapeHandlers();
 
     LoadRom();
     CompleteCreditLine(CreditPart::StartUp);

@@ -17,7 +17,7 @@ struct CommandGroup {
 
 const CommandGroup CommandGroups[] = {
     {true, {menu::OpenSnapshot, menu::SaveSnapshot}},             // .sna and .z80 snapshots
-    {false, {menu::TapeOpen, menu::TapeSettings}},                // "File .tap"
+    {true, {menu::TapeOpen, menu::TapeSettings}},                 // "File .tap"
     {false, {menu::AudioFileOpen, menu::AudioFileSettings}},      // "File .wav/.raw"
     {false, {menu::RecorderPlay, menu::RecorderStop}},            // "&Registratore" live input
 };

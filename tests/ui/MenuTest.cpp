@@ -119,7 +119,6 @@ TEST(MenuTest, OnlyTheLaterFeaturesAreGreyedOut) {
     testhost::Reset();
     GreyCommandsNotBuilt();
     const std::map<int, bool> expected = {
-        {32794, false}, {32795, false},                  // tape image
         {32797, false}, {32799, false},                  // audio files
         {32821, false}, {32822, false},                  // recorder
     };

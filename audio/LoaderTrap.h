@@ -1,0 +1,22 @@
+// The ROM loader trap: with a tape image loaded and "Intercetta routine
+// della ROM" on, the INC D that starts the 48K ROM's byte loader (0x0556)
+// copies the next block of the image straight into memory instead, and the
+// ROM continues at 0x053F, the exit its load and save routines share, as
+// after a successful load.
+//
+// Registers as the ROM's byte loader receives them:
+//   A    flag byte expected: 0x00 header, 0xFF data       unchanged
+//   IX   destination                                       advanced by the bytes counted
+//   DE   bytes to load                                     0 after a copy, kept on a skip
+//   F    carry: load or verify (ignored)                   carry set, always
+//   PC   0x0557                                            0x053F (also left at SP - 2)
+#pragma once
+
+namespace tevra {
+
+// The trap's body, installed as the core's LoaderTrapHook. Called only at
+// PC 0x0557; returns false (INC D runs) when no image is loaded or the trap
+// is off.
+bool TrappedLoad();
+
+}  // namespace tevra

@@ -1,0 +1,180 @@
+// The ROM loader trap, run as the processor runs it: opcode 0x14 through
+// MainOpTable with PC just past it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/LoaderTrap.h"
+#include "audio/TapImage.h"
+#include "core/OpTables.h"
+#include "core/Options.h"
+#include "core/Z80State.h"
+#include "tests/audio/TapeTestSupport.h"
+
+namespace tevra {
+namespace {
+
+using namespace tapetest;
+
+std::vector<uint8_t> Bytes(size_t n, uint8_t first) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + i);
+    return v;
+}
+
+// A header of 17 bytes, then a 32-byte data block, then a short code block.
+const std::vector<uint8_t> HeaderBlock = Header(3, "trap", 32);
+const std::vector<uint8_t> DataBlock = Block(0xFF, Bytes(32, 0x40));
+const std::vector<uint8_t> Standard = Join({HeaderBlock, DataBlock});
+constexpr uint32_t DataAt = 21, EndAt = 21 + 36;
+
+class LoaderTrapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoaderTrapHook = &TrappedLoad;
+        Options = OptionState{};
+        TapImage = TapImageState{};
+        std::memset(Memory, 0, sizeof Memory);
+        Cpu = Z80State{};
+        Cpu.SP = 0xFF00;
+        LoadImage(Standard);
+    }
+    void TearDown() override { LoaderTrapHook = nullptr; }
+
+    // The ROM's call: A flag, IX destination, DE count; the 0x14 at 0x0556.
+    void Call(uint8_t a, uint16_t ix, uint16_t de, uint16_t pc = 0x0557) {
+        Cpu.A = a;
+        Cpu.IX = ix;
+        Cpu.DE = de;
+        Cpu.PC = pc;
+        Cpu.FlagWord = 0;
+        MainOpTable[0x14]();
+    }
+    bool Carry() const { return Cpu.FlagWord & 1; }
+    bool Trapped() const { return Cpu.PC == 0x053F; }
+};
+
+TEST_F(LoaderTrapTest, LoadsAStandardTapeHeaderThenData) {
+    Call(0x00, 0x5000, 17);
+    ASSERT_TRUE(Trapped());
+    EXPECT_TRUE(Carry());
+    EXPECT_EQ(0, std::memcmp(Memory + 0x5000, HeaderBlock.data() + 3, 17));
+    EXPECT_EQ(Cpu.IX, 0x5011);
+    EXPECT_EQ(Cpu.DE, 0);
+    EXPECT_EQ(TapImage.position, DataAt);
+
+    Call(0xFF, 0x8000, 32);
+    EXPECT_TRUE(Carry());
+    EXPECT_EQ(0, std::memcmp(Memory + 0x8000, DataBlock.data() + 3, 32));
+    EXPECT_EQ(Cpu.IX, 0x8020);
+    EXPECT_EQ(TapImage.position, 0u) << "after the last block the tape starts again";
+}
+
+TEST_F(LoaderTrapTest, LeavesTheExitOnTheStackAndSpUnchanged) {
+    Cpu.SP = 0x8000;
+    Call(0x00, 0x5000, 17);
+    EXPECT_EQ(Cpu.SP, 0x8000);
+    EXPECT_EQ(Memory[0x7FFE], 0x3F);
+    EXPECT_EQ(Memory[0x7FFF], 0x05);
+    // With the stack below 0x4000 the return address cannot be stored, but
+    // the ROM still continues at its exit.
+    Cpu.SP = 0x0002;
+    Call(0xFF, 0x8000, 32);
+    EXPECT_TRUE(Trapped());
+    EXPECT_EQ(Cpu.SP, 0x0002);
+}
+
+struct SkipCase {
+    const char* name;
+    uint8_t a;
+    uint32_t position;
+    uint32_t positionAfter;
+    uint16_t ixAfter, deAfter;
+    bool headerBufferWritten;
+};
+
+class LoaderTrapCases : public LoaderTrapTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(LoaderTrapCases, ConsumeBlocksAsTheRomExpects) {
+    const SkipCase& c = GetParam();
+    TapImage.position = c.position;
+    Call(c.a, 0x5000, 17);
+    EXPECT_TRUE(Trapped());
+    EXPECT_TRUE(Carry());
+    EXPECT_EQ(TapImage.position, c.positionAfter);
+    EXPECT_EQ(Cpu.IX, c.ixAfter);
+    EXPECT_EQ(Cpu.DE, c.deAfter);
+    EXPECT_EQ(Memory[0x5000] != 0, c.headerBufferWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderTrapCases,
+    ::testing::Values(
+        // Header expected, data met: the data block is skipped whole.
+        SkipCase{"HeaderCallSkipsData", 0x00, DataAt, EndAt, 0x5000, 17, false},
+        // A header while A is not 0: its bytes are counted, not written.
+        SkipCase{"VerifyReadsHeaderWithoutWriting", 0x07, 0, DataAt, 0x5011, 0, false},
+        // At the end, or four bytes or fewer left: rewound, nothing loaded.
+        SkipCase{"AtTheEnd", 0x00, EndAt, 0, 0x5000, 17, false},
+        SkipCase{"FourBytesLeft", 0x00, EndAt - 4, 0, 0x5000, 17, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTrapTest, DropsBytesForTheRom) {
+    TapImage.position = DataAt;
+    Call(0xFF, 0x3FF0, 0x20);
+    EXPECT_EQ(Cpu.IX, 0x4010);
+    EXPECT_EQ(Cpu.DE, 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Memory[0x3FF0 + i], 0) << i;
+    EXPECT_EQ(0, std::memcmp(Memory + 0x4000, DataBlock.data() + 3 + 16, 16));
+}
+
+TEST_F(LoaderTrapTest, IncDRunsWhenTheTrapDoesNotApply) {
+    struct Case {
+        const char* name;
+        bool loaded;
+        int trapOption;
+        uint16_t pc;
+    };
+    for (const Case& c : {Case{"no image", false, 1, 0x0557}, Case{"trap off", true, 0, 0x0557},
+                          Case{"elsewhere", true, 1, 0x8001}}) {
+        TapImage.loaded = c.loaded;
+        Options.romLoaderTrap = c.trapOption;
+        TapImage.position = 0;
+        Call(0x00, 0x5000, 0x1234, c.pc);
+        EXPECT_EQ(Cpu.DE, 0x1334) << c.name;
+        EXPECT_EQ(Cpu.PC, c.pc) << c.name;
+        EXPECT_EQ(Cpu.InstrTStates, 4) << c.name;
+        EXPECT_EQ(TapImage.position, 0u) << c.name;
+    }
+}
+
+TEST_F(LoaderTrapTest, ACopyPastTheBufferReadsFF) {
+    // A block near the end of a full image whose count runs past the
+    // buffer: the bytes beyond it load as 0xFF.
+    TapImage.size = TapLargestSize;
+    const uint32_t at = TapBufferBytes - 12;
+    const std::vector<uint8_t> tail = {0x00, 0x01, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::copy(tail.begin(), tail.end(), TapImage.bytes.begin() + at);
+    TapImage.position = at;
+    Call(0xFF, 0x9000, 16);
+    EXPECT_EQ(Cpu.DE, 0);
+    const uint8_t expected[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(0, std::memcmp(Memory + 0x9000, expected, 16));
+    EXPECT_EQ(TapImage.position, 0u);
+    // A position beyond the buffer (from a long length before it) rewinds.
+    TapImage.position = TapBufferBytes + 40000;
+    Call(0xFF, 0x9000, 16);
+    EXPECT_EQ(TapImage.position, 0u);
+    EXPECT_EQ(Cpu.IX, 0x9000);
+}
+
+TEST_F(LoaderTrapTest, ACopyPastTheImageReadsWhatALongerFileLeft) {
+    std::fill(TapImage.bytes.begin(), TapImage.bytes.begin() + 200, 0xEE);
+    LoadImage(Block(0xFF, {1, 2}));  // 5 bytes; the buffer beyond holds 0xEE
+    Call(0xFF, 0x9000, 6);
+    const uint8_t expected[6] = {1, 2, 0xFF ^ 1 ^ 2, 0xEE, 0xEE, 0xEE};  // data, checksum, old bytes
+    EXPECT_EQ(0, std::memcmp(Memory + 0x9000, expected, 6));
+}
+
+}  // namespace
+}  // namespace tevra

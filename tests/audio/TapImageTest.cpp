@@ -1,0 +1,147 @@
+// The tape image: reading a .tap file, the block catalogue and the start
+// position chosen from it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "audio/TapImage.h"
+#include "tests/audio/TapeTestSupport.h"
+
+namespace tevra {
+namespace {
+
+using namespace tapetest;
+
+std::vector<uint8_t> Data(size_t n, uint8_t fill = 0x55) { return std::vector<uint8_t>(n, fill); }
+
+struct CatalogueCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint32_t position;
+    std::vector<std::string> entries;
+    int dataBlockCount;
+    int selected;
+};
+
+class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
+
+TEST_P(Catalogue, ListsDataBlocksUnderTheirHeaders) {
+    const CatalogueCase& c = GetParam();
+    TapImage = TapImageState{};
+    LoadImage(c.file);
+    TapImage.position = c.position;
+    const TapeCatalogue catalogue = ScanCatalogue();
+    EXPECT_EQ(catalogue.entries, c.entries);
+    EXPECT_EQ(catalogue.dataBlockCount, c.dataBlockCount);
+    EXPECT_EQ(catalogue.selected, c.selected);
+}
+
+const std::vector<uint8_t> ScreenTape = Join({Header(3, "screen", 6912), Block(0xFF, Data(6912))});
+const std::vector<uint8_t> TwoPrograms =
+    Join({Header(0, "first", 3), Block(0xFF, Data(3)), Header(3, "second", 4), Block(0xFF, Data(4))});
+const uint32_t SecondHeader = 21 + 7;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, Catalogue,
+    ::testing::Values(
+        CatalogueCase{"CodeHeaderThenData", ScreenTape, 0, {"screen     (Code, 6912 bytes)"}, 1, 0},
+        CatalogueCase{"TwoDataBlocks", TwoPrograms, 0,
+                      {"first      (Program, 3 bytes)", "second     (Code, 4 bytes)"}, 2, 0},
+        CatalogueCase{"PositionAtTheSecondHeader", TwoPrograms, SecondHeader,
+                      {"first      (Program, 3 bytes)", "second     (Code, 4 bytes)"}, 2, 1},
+        // After the trap has taken a header, the position is at its data block.
+        CatalogueCase{"PositionAtADataBlock", TwoPrograms, 21,
+                      {"first      (Program, 3 bytes)", "second     (Code, 4 bytes)"}, 2, 0},
+        CatalogueCase{"PositionInsideABlock", TwoPrograms, 5,
+                      {"first      (Program, 3 bytes)", "second     (Code, 4 bytes)"}, 2, -1},
+        // An unknown type keeps the type text of the header before.
+        CatalogueCase{"UnknownTypeKeepsTheTypeText",
+                      Join({Header(0, "one", 1), Block(0xFF, Data(1)), Header(7, "odd", 2), Block(0xFF, Data(2))}), 0,
+                      {"one        (Program, 1 bytes)", "odd        (Program, 2 bytes)"}, 2, 0},
+        CatalogueCase{"ZeroEndsTheName", Join({Header(3, std::string("ab\0cd", 5), 2), Block(0xFF, Data(2))}), 0,
+                      {"ab (Code, 2 bytes)"}, 1, 0},
+        CatalogueCase{"HeaderlessDataHasEmptyTexts", Block(0xFF, Data(5)), 0, {" (, 5 bytes)"}, 1, 0},
+        // L = 0: the byte after the length is taken as the flag (here the
+        // next block's length, 7), so the block is data of -2 bytes.
+        CatalogueCase{"EmptyBlockCountsMinusTwo", Join({{0, 0}, Block(0xFF, Data(5))}), 0,
+                      {" (, -2 bytes)", " (, 5 bytes)"}, 2, 0},
+        CatalogueCase{"BlockPastTheEndCountedNotListed",
+                      Join({Block(0xFF, Data(2)), {50, 0, 0xFF, 1, 2, 3}}), 0, {" (, 2 bytes)"}, 2, 0},
+        CatalogueCase{"EmptyImage", {}, 0, {}, 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartPosition, IsTheBlockAfterTheChosenEntrysPredecessor) {
+    TapImage = TapImageState{};
+    LoadImage(TwoPrograms);
+    EXPECT_EQ(StartPosition(-1), 0u);
+    EXPECT_EQ(StartPosition(0), 0u);
+    EXPECT_EQ(StartPosition(1), SecondHeader);
+    // Headerless blocks: the chosen data block itself.
+    LoadImage(Join({Block(0xFF, Data(3)), Block(0xFF, Data(4))}));
+    EXPECT_EQ(StartPosition(1), 7u);
+}
+
+class TapFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TapImage = TapImageState{};
+        dir = std::filesystem::temp_directory_path() / ("tevra-tap-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const auto path = dir / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(TapFile, EmptyFileIsLoadedAndEmpty) {
+    TapImage.position = 9;
+    ASSERT_TRUE(ReadTapFile(Write("empty.tap", {})));
+    EXPECT_TRUE(TapImage.loaded);
+    EXPECT_EQ(TapImage.size, 0u);
+    EXPECT_EQ(TapImage.position, 0u);
+    EXPECT_EQ(TapImage.name, "empty.tap");
+}
+
+TEST_F(TapFile, AMillionBytesOrMoreCountAsOneLess) {
+    std::vector<uint8_t> big(TapBufferBytes + 5, 0x11);
+    big[TapBufferBytes - 1] = 0x77;
+    ASSERT_TRUE(ReadTapFile(Write("big.tap", big)));
+    EXPECT_EQ(TapImage.size, TapLargestSize);
+    EXPECT_EQ(TapImage.bytes.size(), TapBufferBytes);
+    EXPECT_EQ(TapImage.bytes[TapBufferBytes - 1], 0x77) << "the millionth byte is stored";
+}
+
+TEST_F(TapFile, AShorterFileLeavesTheRestOfTheBuffer) {
+    ASSERT_TRUE(ReadTapFile(Write("long.tap", Data(100, 0xAA))));
+    ASSERT_TRUE(ReadTapFile(Write("short.tap", Data(10, 0xBB))));
+    EXPECT_EQ(TapImage.size, 10u);
+    EXPECT_EQ(TapImage.bytes[9], 0xBB);
+    EXPECT_EQ(TapImage.bytes[10], 0xAA);
+}
+
+TEST_F(TapFile, MissingFileLeavesAnEmptyImage) {
+    TapImage.loaded = false;
+    TapImage.size = 50;
+    EXPECT_FALSE(ReadTapFile((dir / "none.tap").string()));
+    EXPECT_FALSE(TapImage.loaded);
+    EXPECT_EQ(TapImage.size, 0u);
+    EXPECT_EQ(TapImage.name, "none.tap");
+}
+
+TEST(TapByte, ReadsPastTheBufferAsFF) {
+    TapImage = TapImageState{};
+    TapImage.bytes[TapBufferBytes - 1] = 0x12;
+    EXPECT_EQ(TapByte(TapBufferBytes - 1), 0x12);
+    EXPECT_EQ(TapByte(TapBufferBytes), 0xFF);
+    EXPECT_EQ(TapLength(TapBufferBytes - 1), 0xFF12u);
+}
+
+}  // namespace
+}  // namespace tevra

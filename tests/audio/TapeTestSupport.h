@@ -1,0 +1,47 @@
+// Small .tap images built in memory for the tape tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/TapImage.h"
+
+namespace tevra::tapetest {
+
+// A block as the ROM saves it: length, flag, data, checksum.
+inline std::vector<uint8_t> Block(uint8_t flag, const std::vector<uint8_t>& data) {
+    const uint32_t length = static_cast<uint32_t>(data.size()) + 2;
+    std::vector<uint8_t> block = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), flag};
+    uint8_t sum = flag;
+    for (uint8_t b : data) sum ^= b;
+    block.insert(block.end(), data.begin(), data.end());
+    block.push_back(sum);
+    return block;
+}
+
+// A 17-byte header: type, the name padded to ten characters, then the
+// data length and two parameters.
+inline std::vector<uint8_t> Header(uint8_t type, const std::string& name, uint16_t dataLength) {
+    std::vector<uint8_t> h = {type};
+    for (size_t i = 0; i < 10; ++i) h.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : ' ');
+    h.insert(h.end(), {static_cast<uint8_t>(dataLength), static_cast<uint8_t>(dataLength >> 8), 0, 0x80, 0, 0x80});
+    return Block(0x00, h);
+}
+
+inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Puts bytes into the image as an opened file would, leaving the rest of
+// the buffer as it is.
+inline void LoadImage(const std::vector<uint8_t>& file) {
+    std::copy(file.begin(), file.end(), TapImage.bytes.begin());
+    TapImage.size = static_cast<uint32_t>(file.size());
+    TapImage.position = 0;
+    TapImage.loaded = true;
+}
+
+}  // namespace tevra::tapetest

@@ -1,0 +1,93 @@
+#include "ui/TapeCommands.h"
+
+#include "audio/LoaderTrap.h"
+#include "audio/TapImage.h"
+#include "audio/TapeSignal.h"
+#include "core/OpTables.h"
+#include "core/Options.h"
+#include "core/Ports.h"
+#include "files/PendingPoke.h"
+#include "host/Host.h"
+#include "machine/FrameLoop.h"
+#include "ui/DialogResources.h"
+
+namespace tevra {
+
+namespace {
+
+using host::DialogData;
+using host::DialogEvent;
+
+// The trap serves when it is on; otherwise the generated signal does.
+void ChooseTapeSource() { TapeInputSource = Options.romLoaderTrap ? 0 : 2; }
+
+void ApplyTapeSettings(DialogData& data) {
+    ResetPulseRing();
+    const auto chosen = data.selected.find(dialog::TapeBlockList);
+    TapImage.position = StartPosition(chosen == data.selected.end() ? -1 : chosen->second);
+    Options.romLoaderTrap = data.checked[dialog::TapeTrap] ? 1 : 0;
+    ChooseTapeSource();
+}
+
+bool TapeSettingsEvent(DialogData& data, DialogEvent event, int id) {
+    switch (event) {
+    case DialogEvent::Button:
+        if (id == dialog::TapeOk) {
+            ApplyTapeSettings(data);
+            return true;
+        }
+        return id == dialog::TapeCancel;
+    case DialogEvent::DoubleClick:
+        if (id != dialog::TapeBlockList) return false;
+        ApplyTapeSettings(data);
+        return true;
+    default: return true;  // Esc and the close box change nothing
+    }
+}
+
+// The dialog's start: the catalogue, the entry of the block at the current
+// position, the trap's box.
+DialogData InitCatalogue() {
+    const TapeCatalogue catalogue = ScanCatalogue();
+    DialogData data;
+    data.items[dialog::TapeBlockList] = catalogue.entries;
+    data.selected[dialog::TapeBlockList] = catalogue.selected;
+    data.checked[dialog::TapeTrap] = Options.romLoaderTrap != 0;
+    return data;
+}
+
+}  // namespace
+
+void OpenTape() {
+    ClearPendingPoke();
+    host::FileDialog chooser;
+    chooser.title = "Apri tape";
+    chooser.filterName = "Tape (*.tap)";
+    chooser.pattern = "*.tap";
+    chooser.defaultExtension = "TAP";
+    chooser.mustExist = true;
+    if (const auto path = host::ChooseOpenFile(chooser)) {
+        ResetPulseRing();
+        ChooseTapeSource();
+        if (ReadTapFile(*path))
+            host::SetWindowTitle("Tevra - [" + TapImage.name + "]");
+        else
+            host::MessageBox("Non riesco ad aprire il file");
+    }
+    RequestResume();
+}
+
+void TapeSettings() {
+    DialogData data = InitCatalogue();
+    host::RunDialog(TapeSettingsDialogResource(), data, TapeSettingsEvent);
+    RequestResume();
+}
+
+void InstallTapeHandlers() {
+    LoaderTrapHook = &TrappedLoad;
+    TapeSampleSources[2] = &NextSignalSample;
+    FunctionKeyCommands.openTape = &OpenTape;
+    FunctionKeyCommands.tapeSettings = &TapeSettings;
+}
+
+}  // namespace tevra

@@ -1,0 +1,16 @@
+// The "File .tap" commands: "Apri..." (F7) reads a .tap file into the tape
+// image, "Impostazioni..." (F8) shows its block catalogue, chooses the block
+// loading starts from and whether the ROM loader trap or the tape signal
+// serves. Both resume the emulation when they finish.
+#pragma once
+
+namespace tevra {
+
+void OpenTape();
+void TapeSettings();
+
+// Installs the tape's handlers where the lower layers call them: the loader
+// trap's body, the tape signal's sample source and the F7/F8 commands.
+void InstallTapeHandlers();
+
+}  // namespace tevra
