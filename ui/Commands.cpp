@@ -1,5 +1,7 @@
 #include "ui/Commands.h"
 
+#include "audio/AudioFile.h"
+#include "audio/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "audio/TapImage.h"
 #include "core/LoopClocks.h"
@@ -72,7 +74,7 @@ void DispatchCommand(int id) {
     case menu::Ldir: InstallLdirHandlers(Toggle(id, Options.ldirExact)); break;
     case menu::Issue2: Toggle(id, Options.issue2); break;
     case menu::TvEmulation: Toggle(id, Options.tvEmulation); break;
-    case menu::TapeSound: Toggle(id, Options.tapeSound); break;
+    case menu::TapeSound: ToggleTapeSound(); break;
 
     // ---- radio groups ----
     case menu::JoystickKempston: SetJoystick(1); break;
@@ -98,11 +100,27 @@ void DispatchCommand(int id) {
         if (LoadScreenImage()) PaintWindow();
         break;
     case menu::SaveScreenImage: SaveScreenImage(); break;
+    case menu::AudioFileOpen:
+        OpenAudioFile();
+        RequestResume();
+        break;
+    case menu::AudioFileSettings:
+        AudioFileDialog();
+        RequestResume();
+        break;
     case menu::Poke: PokeDialog(); break;
     case menu::Reset: ResetCommand(); break;
     case menu::Exit:
         ReleaseFullScreen();
         CloseHandler();
+        break;
+
+    // ---- "&Registratore" ----
+    case menu::RecorderPlay:
+        if (StartLiveInput()) RequestResume();
+        break;
+    case menu::RecorderStop:
+        if (StopLiveInput()) RequestResume();
         break;
 
     // ---- window size ----

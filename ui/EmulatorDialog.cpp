@@ -1,5 +1,6 @@
 #include "ui/EmulatorDialog.h"
 
+#include "audio/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/LoopClocks.h"
 #include "core/Options.h"
@@ -80,6 +81,13 @@ void OnPaint() {
 
 void CloseHandler() {
     closeRequested = true;
+    // The options saved are those the live input's "Play" found, except the
+    // sound output, which is the sound card's again.
+    if (LiveInputActive) {
+        Options.audioMode = 0;
+        Options.lineTicks = SavedLineTicks;
+        Options.romLoaderTrap = SavedRomLoaderTrap;
+    }
     WriteOptions();
 }
 

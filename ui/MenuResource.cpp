@@ -116,8 +116,7 @@ std::vector<MenuItem> MainMenu() {
 
 void DisableLaterCommands() {
     using namespace menu;
-    for (const int id : {OpenSnapshot, menu::SaveSnapshot, TapeOpen, TapeSettings, AudioFileOpen, AudioFileSettings,
-                         RecorderPlay, RecorderStop})
+    for (const int id : {OpenSnapshot, menu::SaveSnapshot, TapeOpen, TapeSettings})
         host::EnableMenuItem(id, false);
 }
 
