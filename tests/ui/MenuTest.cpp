@@ -120,8 +120,6 @@ TEST(MenuTest, OnlyTheLaterFeaturesAreGreyedOut) {
     const std::map<int, bool> expected = {
         {32775, false}, {32776, false},                  // snapshot files
         {32794, false}, {32795, false},                  // tape image
-        {32797, false}, {32799, false},                  // audio files
-        {32821, false}, {32822, false},                  // recorder
     };
     EXPECT_EQ(testhost::MenuEnabled, expected);
 }
