@@ -1,14 +1,81 @@
-// The recording played as tape input (a .wav or .raw file of 8-bit samples).
+// The recording played as tape input: a .wav or .raw file of 8-bit unsigned
+// mono samples, read one byte per sample while the frame loop runs; a byte
+// above 128 is a high level on the tape input. At the end of the file the
+// reading starts again at its first byte (header included), so the
+// recording plays in a loop until another source is chosen.
+//
+// Which kind a file is depends only on the last character of its path: W or
+// w makes it .raw (samples from offset 0, the rate kept); anything else makes
+// it .wav, whose bytes 24 and 25 give the rate (low byte first) and whose
+// samples are taken from offset 26 on. Nothing else of the header is read.
+//
+// The file is read ahead in blocks into memory, so that taking a sample is a
+// load from memory; only a block's refill reaches the file.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tevra {
 
-// Samples per second of the recording; 44,100 until a .wav file says otherwise.
+// Samples per second of the recording; 44,100 until a .wav file or the
+// settings dialog says otherwise. Never 0.
 extern int32_t AudioFileRate;
 // The chosen file's name without its folder, shown in the window title.
 extern std::string AudioFileName;
+
+constexpr uint32_t AudioFileBlockBytes = 16384;
+
+struct AudioFileState {
+    std::FILE* file = nullptr;  // open while a recording is chosen
+    uint8_t block[AudioFileBlockBytes] = {};
+    uint32_t fill = 0;  // bytes of the block read from the file
+    uint32_t next = 0;  // next byte of the block to hand out
+};
+extern AudioFileState AudioFile;
+
+// T-states between two samples at `rate`: 3,500,000 / rate, truncated, as an
+// unsigned count. A rate above 3,500,000 gives 0 (a sample after every
+// instruction); a negative rate a count that is never reached. A rate of 0
+// has no step: it gives the largest count, so no sample is ever due.
+inline uint32_t AudioFileStep(int32_t rate) {
+    return rate == 0 ? UINT32_MAX : static_cast<uint32_t>(3500000 / rate);
+}
+
+// The path's last character: W or w is a .raw file, any other a .wav.
+bool IsRawAudioPath(std::string_view path);
+
+// Opens the recording at `path` and, for a .wav, reads its rate (a rate of
+// 0 keeps the one in force). Returns false when the file cannot be opened.
+// Any recording open before is closed first.
+bool OpenAudioFileAt(const std::string& path);
+bool AudioFileOpen();
+void CloseAudioFileStream();
+// The next reading starts at the file's first byte.
+void RewindAudioFileStream();
+
+// Refills the block and hands out its first byte; at the end of the file it
+// gives 0 and rewinds. The rare path of NextAudioFileSample.
+uint8_t RefillAudioFileBlock();
+
+// The sample source of the audio-file input: the next byte of the file, 0 at
+// its end (after which the file starts again), 0 when no file is open.
+inline uint8_t NextAudioFileSample() {
+    if (AudioFile.next < AudioFile.fill) return AudioFile.block[AudioFile.next++];
+    return RefillAudioFileBlock();
+}
+
+// "Apri..." of "File .wav/.raw": the file dialog, then the file opened as
+// the tape input. The caller resumes the emulation.
+void OpenAudioFile();
+
+// The buttons of the settings dialog; each shows its message.
+void RewindAudioFile();
+void CloseAudioFile();
+
+// A rate entered by the user: 0 has no meaning and keeps the rate in force.
+void SetAudioFileRate(int32_t rate);
 
 }  // namespace tevra

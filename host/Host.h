@@ -167,5 +167,21 @@ void PlaybackStop();  // contents kept
 void PlaybackSetPosition(uint32_t offset);
 void ReleasePlayback();
 
+// ---- sound capture ----
+// A looping capture buffer of 8-bit unsigned mono samples that the input
+// device records into on its own, round and round. Opening reports which of
+// its two steps failed: the device, or the buffer in this format.
+enum class CaptureOpen { Ok, DeviceFailed, BufferFailed };
+CaptureOpen OpenCapture(int samplesPerSecond, uint32_t bytes);
+// Starts (or keeps) the recording; false when it cannot run.
+bool CaptureStart();
+// The offset up to which the device has recorded.
+uint32_t CapturePosition();
+// Lock returns the readable region, or nullptr; regions never wrap.
+const uint8_t* CaptureLock(uint32_t offset, uint32_t length);
+void CaptureUnlock(uint32_t offset, uint32_t length);
+// Ends the recording and frees the buffer; nothing when none is open.
+void ReleaseCapture();
+
 }  // namespace host
 }  // namespace tevra

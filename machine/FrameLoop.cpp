@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "audio/AudioFile.h"
+#include "audio/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/Interrupts.h"
 #include "core/LoopClocks.h"
@@ -23,7 +24,7 @@ namespace tevra {
 int32_t DrawPhase = 0;
 int32_t FlashCounter = 0;
 uint32_t TapeSampleClock = 0;
-TapeSampleSource TapeSampleSources[4] = {};
+TapeSampleSource TapeSampleSources[4] = {nullptr, &NextAudioFileSample, nullptr, &NextCaptureSample};
 FunctionKeyCommandSet FunctionKeyCommands;
 void (*PendingCommand)() = nullptr;
 
@@ -58,21 +59,21 @@ Geometry FullFrameGeometry = Geometry::Double;
 
 uint8_t* PictureStart(Output o) { return IsFullScreen(o) ? FullScreenSurface : FramePicture; }
 
-// One tape sample when one is due, for the active source.
+// One tape sample when one is due, for the active source. Returns true when
+// the source failed (a capture block could not be locked): the loop stops.
 template <bool LineTimed>
-inline void SampleTape() {
+inline bool SampleTape() {
     const int32_t source = TapeInputSource;
     if (source < TapeSource::AudioFile || source > TapeSource::LiveInput ||
-        (!LineTimed && source == TapeSource::LiveInput))
-        return;
+        (!LineTimed && source == TapeSource::LiveInput)) return false;
     TapeSampleClock += Cpu.InstrTStates;
-    uint32_t period = TapeSamplePeriod;
-    if (source == TapeSource::AudioFile) period = AudioFileRate > 0 ? 3500000u / static_cast<uint32_t>(AudioFileRate) : UINT32_MAX;
-    if (TapeSampleClock < period) return;
+    const uint32_t period = source == TapeSource::AudioFile ? AudioFileStep(AudioFileRate) : TapeSamplePeriod;
+    if (TapeSampleClock < period) return false;
     TapeSampleClock -= period;
     const TapeSampleSource next = TapeSampleSources[source];
     const uint8_t sample = next ? next() : 0;
     EarLevel = sample > 128 ? 0x40 : 0;
+    return LineTimed && CaptureLockFailed;
 }
 
 void DiscardPendingInput(bool fullScreen) {
@@ -118,6 +119,16 @@ LoopExit PauseExit(bool fullScreen) {
     }
     SilenceSpeaker();
     return LoopExit::Paused;
+}
+
+// A capture block that cannot be read ends the run with a message.
+LoopExit CaptureLockExit(bool fullScreen) {
+    CaptureLockFailed = false;
+    StopSound();
+    if (fullScreen) PaintMachine();
+    SilenceSpeaker();
+    host::MessageBox("Errore: Lock");
+    return LoopExit::Error;
 }
 
 // Leaves the loop for a command, which RunEmulation then runs.
@@ -204,7 +215,7 @@ LoopExit LineTimedLoop() {
         Contend(Cpu.PC);
         StepInstruction();
         ++Cpu.RCounter;
-        SampleTape<true>();
+        if (SampleTape<true>()) [[unlikely]] return CaptureLockExit(IsFullScreen(O));
         FrameClock += Cpu.InstrTStates;
         LineClock = static_cast<uint16_t>(LineClock + Cpu.InstrTStates + Cpu.ContentionExtra);
         if (LineClock < LineTStates) continue;
@@ -332,6 +343,8 @@ LoopExit FrameLoop() {
     ThrottleRef = host::ReadCounter();
 
     if (!Options.highVideoSync) return full ? FrameTimedLoop<Output::FullFrame>() : FrameTimedLoop<Output::WindowFrame>();
+    // The live input's reader starts ten blocks behind the recording.
+    if (LiveInputActive) BeginLoopCapture();
     if (full) return Options.tvEmulation ? LineTimedLoop<Output::FullTv>() : LineTimedLoop<Output::FullDouble>();
     return Options.windowHeight == 240 ? LineTimedLoop<Output::Window1x1>() : LineTimedLoop<Output::Window2x1>();
 }

@@ -1,5 +1,8 @@
 #include "ui/Commands.h"
 
+#include "audio/AudioFile.h"
+#include "audio/LiveInput.h"
+#include "audio/SoundOutput.h"
 #include "audio/TapImage.h"
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
@@ -116,11 +119,31 @@ void DispatchCommand(int id) {
     case menu::SaveScreenImage: SaveScreenImage(); break;
     case menu::TapeOpen: OpenTape(); break;
     case menu::TapeSettings: TapeSettings(); break;
+    case menu::AudioFileOpen:
+        OpenAudioFile();
+        RequestResume();
+        break;
+    case menu::AudioFileSettings:
+        AudioFileDialog();
+        RequestResume();
+        break;
     case menu::Poke: PokeDialog(); break;
     case menu::Reset: ResetCommand(); break;
     case menu::Exit:
         ReleaseFullScreen();
         CloseHandler();
+        break;
+
+    // ---- "&Registratore" ----
+    case menu::RecorderPlay:
+        if (StartLiveInput()) RequestResume();
+        MarkRecorder();
+        MarkSoundOutput();
+        break;
+    case menu::RecorderStop:
+        if (StopLiveInput()) RequestResume();
+        MarkRecorder();
+        MarkSoundOutput();
         break;
 
     // ---- window size ----

@@ -120,6 +120,23 @@ host::DialogResource AboutDialogResource(const std::string& creditLine) {
     return d;
 }
 
+host::DialogResource AudioFileDialogResource() {
+    host::DialogResource d;
+    d.id = dialog::AudioFileId;
+    d.caption = "Impostazioni file audio";
+    d.width = 280;
+    d.height = 100;
+    d.controls = {
+        Make(ControlKind::Label, 0, "Frequenza campionamento (Hz)", 10, 10, 170, 16),
+        Edit(dialog::AudioFileRateField, 10, 30, 100, 22, 10),
+        Make(ControlKind::DefaultButton, dialog::AudioFileOk, "OK", 190, 8, 80, 24),
+        Make(ControlKind::Button, dialog::AudioFileCancel, "Annulla", 190, 38, 80, 24),
+        Make(ControlKind::Button, dialog::AudioFileRewind, "Riavvolgi", 10, 66, 80, 24),
+        Make(ControlKind::Button, dialog::AudioFileClose, "Chiudi file", 100, 66, 80, 24),
+    };
+    return d;
+}
+
 host::DialogResource KeyboardDialogResource() {
     host::DialogResource d;
     d.id = dialog::KeyboardId;

@@ -26,6 +26,10 @@ constexpr int AboutOk = 1;
 // bitmap (resource 134).
 constexpr int KeyboardId = 135;
 constexpr int KeyboardPicture = 134;
+// 141 "Impostazioni file audio"
+constexpr int AudioFileId = 141;
+constexpr int AudioFileOk = 1, AudioFileCancel = 2, AudioFileRateField = 1001, AudioFileRewind = 1011,
+              AudioFileClose = 1012;
 }  // namespace dialog
 
 host::DialogResource PokeDialogResource();
@@ -35,6 +39,7 @@ host::DialogResource TapeSettingsDialogResource();
 // together.
 host::DialogResource AboutDialogResource(const std::string& creditLine);
 host::DialogResource KeyboardDialogResource();
+host::DialogResource AudioFileDialogResource();
 
 // The About box's texts, as the dialog shows them.
 extern const char* const AboutTitle;     // "Tevra v0.4ß"

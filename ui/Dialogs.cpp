@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "audio/AudioFile.h"
+#include "audio/LiveInput.h"
 #include "core/Options.h"
 #include "files/PendingPoke.h"
 #include "host/Host.h"
@@ -56,29 +58,37 @@ constexpr int TicksPerCent = 7500;       // lineTicks = 7500 / per cent
 constexpr int LowestShown = 10, HighestShown = 800;
 
 int ShownPercent() {
+    if (LiveInputActive) return 100;
     if (Options.lineTicks == 0) return HighestShown;
     return std::clamp(TicksPerCent / Options.lineTicks, LowestShown, HighestShown);
 }
 
 enum class AppliedBy { Ok, CloseBox };
 
-void ApplySpeed(DialogData& data, AppliedBy by) {
-    const bool maximum = data.checked[dialog::SpeedMaximum];
+// lineTicks while the live input runs, whatever speed is entered; "Stop"
+// puts back the speed it found.
+constexpr uint16_t LiveSpeedTicks = 78;
+
+void ApplyPercent(int percent) {
     // Anything but 1-7,500 per cent would give no speed or a lineTicks of 0:
     // such an entry leaves the speed alone.
-    const int percent = DecimalValue(data.text[dialog::SpeedPercent]);
-    if (percent >= 1 && percent <= TicksPerCent) {
-        const int old = Options.lineTicks;
-        Options.lineTicks = static_cast<uint16_t>(TicksPerCent / percent);
-        if (Options.lineTicks == FullSpeedTicks) {
-            Options.audioMode = Options.savedAudioModeSpeed;
-        } else {
-            // Away from 100 % only the speaker route keeps time; the user's
-            // choice comes back at 100 %.
-            if (old == FullSpeedTicks) Options.savedAudioModeSpeed = Options.audioMode;
-            Options.audioMode = AudioMode::NoSoundCard;
-        }
+    if (percent < 1 || percent > TicksPerCent) return;
+    const int old = Options.lineTicks;
+    Options.lineTicks = static_cast<uint16_t>(TicksPerCent / percent);
+    if (Options.lineTicks == FullSpeedTicks) {
+        Options.audioMode = Options.savedAudioModeSpeed;
+    } else {
+        // Away from 100 % only the speaker route keeps time; the user's
+        // choice comes back at 100 %.
+        if (old == FullSpeedTicks) Options.savedAudioModeSpeed = Options.audioMode;
+        Options.audioMode = AudioMode::NoSoundCard;
     }
+}
+
+void ApplySpeed(DialogData& data, AppliedBy by) {
+    const bool maximum = data.checked[dialog::SpeedMaximum];
+    if (LiveInputActive) Options.lineTicks = LiveSpeedTicks;
+    else ApplyPercent(DecimalValue(data.text[dialog::SpeedPercent]));
     if (maximum == (Options.maxSpeed != 0)) return;
     if (maximum) {
         Options.savedRefreshRate = Options.refreshRate;
@@ -111,6 +121,20 @@ bool SpeedEvent(DialogData& data, DialogEvent event, int id) {
             return true;
         }
         return false;
+    default: return false;
+    }
+}
+
+// ---- audio file ----
+
+bool AudioFileEvent(DialogData& data, DialogEvent event, int id) {
+    if (event == DialogEvent::Escape || event == DialogEvent::CloseBox) return true;
+    if (event != DialogEvent::Button) return false;
+    switch (id) {
+    case dialog::AudioFileOk: SetAudioFileRate(DecimalValue(data.text[dialog::AudioFileRateField])); return true;
+    case dialog::AudioFileCancel: return true;
+    case dialog::AudioFileRewind: RewindAudioFile(); return false;
+    case dialog::AudioFileClose: CloseAudioFile(); return false;
     default: return false;
     }
 }
@@ -151,6 +175,12 @@ void SpeedDialog() {
     data.checked[dialog::SpeedMaximum] = Options.maxSpeed != 0;
     data.text[dialog::SpeedPercent] = std::to_string(ShownPercent());
     host::RunDialog(SpeedDialogResource(), data, SpeedEvent);
+}
+
+void AudioFileDialog() {
+    DialogData data;
+    data.text[dialog::AudioFileRateField] = std::to_string(AudioFileRate);
+    host::RunDialog(AudioFileDialogResource(), data, AudioFileEvent);
 }
 
 void AboutDialog() {

@@ -26,6 +26,11 @@ void SpeedDialog();
 // Set by "Annulla" so that the close that follows applies nothing.
 extern bool speedCancelled;
 
+// "Impostazioni..." of "File .wav/.raw": the recording's sample rate, and
+// the buttons that rewind and close the file. A rate of 0 (or no digits)
+// keeps the rate in force.
+void AudioFileDialog();
+
 // "Informazioni...".
 void AboutDialog();
 

@@ -1,5 +1,6 @@
 #include "ui/EmulatorDialog.h"
 
+#include "audio/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "files/Config.h"
@@ -40,7 +41,6 @@ StartUp InitialiseDialog(std::string& why) {
     firstPaintPending = true;
     ListenForOptionChanges();
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
-    GreyCommandsNotBuilt();
     InstallSnapshotKeys();
     InstallTapeHandlers();
 
@@ -82,6 +82,13 @@ void OnPaint() {
 
 void CloseHandler() {
     closeRequested = true;
+    // The options saved are those the live input's "Play" found, except the
+    // sound output, which is the sound card's again.
+    if (LiveInputActive) {
+        Options.audioMode = 0;
+        Options.lineTicks = SavedLineTicks;
+        Options.romLoaderTrap = SavedRomLoaderTrap;
+    }
     WriteOptions();
 }
 

@@ -2,25 +2,13 @@
 
 #include <initializer_list>
 
+#include "audio/LiveInput.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
 
 namespace tevra {
 
 namespace {
-
-// The commands of a feature, greyed while the feature is not built.
-struct CommandGroup {
-    bool built;
-    std::initializer_list<int> ids;
-};
-
-const CommandGroup CommandGroups[] = {
-    {true, {menu::OpenSnapshot, menu::SaveSnapshot}},             // .sna and .z80 snapshots
-    {true, {menu::TapeOpen, menu::TapeSettings}},                 // "File .tap"
-    {false, {menu::AudioFileOpen, menu::AudioFileSettings}},      // "File .wav/.raw"
-    {false, {menu::RecorderPlay, menu::RecorderStop}},            // "&Registratore" live input
-};
 
 // One item of a radio group checked, the others cleared.
 void MarkOneOf(std::initializer_list<int> ids, int checked) {
@@ -69,10 +57,9 @@ void MarkSoundOutput() {
     MarkOneOf({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}, checked);
 }
 
-void GreyCommandsNotBuilt() {
-    for (const CommandGroup& group : CommandGroups)
-        if (!group.built)
-            for (const int id : group.ids) host::EnableMenuItem(id, false);
+void MarkRecorder() {
+    host::SetMenuCheck(menu::RecorderPlay, LiveInputActive);
+    host::SetMenuCheck(menu::RecorderStop, !LiveInputActive);
 }
 
 void MarkAllFromOptions() {
@@ -81,6 +68,7 @@ void MarkAllFromOptions() {
     MarkRefreshRate();
     MarkJoystick();
     MarkSoundOutput();
+    MarkRecorder();
 }
 
 void ShowChangedOptions(OptionGroup group) {

@@ -1,6 +1,5 @@
-// Every check mark and grey state of the main menu is written here, and
-// only here, from the options (and, for the grey state, from what this build
-// serves).
+// Every check mark of the main menu is written here, and only here, from
+// the options and the state of the live input.
 //
 // The on/off options are the exception that proves the rule: their marks are
 // the authority. Start-up makes them agree with the options once
@@ -8,8 +7,8 @@
 // option and mark together (FlipToggle).
 //
 // One function per group of items, and MarkAllFromOptions for all of them.
-// A new group of commands gets its own Mark... or Enable... function here,
-// called from MarkAllFromOptions when the options decide it.
+// A new group of items gets its own Mark... function here, called from
+// MarkAllFromOptions when the options decide it.
 #pragma once
 
 #include "core/Options.h"
@@ -39,11 +38,10 @@ void MarkJoystick();
 // "Speaker" while the beeper is on, otherwise "Niente".
 void MarkSoundOutput();
 
-// Greys the commands whose features are not in this build. A feature that
-// arrives sets its group's flag in MenuMarks.cpp.
-void GreyCommandsNotBuilt();
+// "&Registratore": "Play" while the live input runs, "Stop" otherwise.
+void MarkRecorder();
 
-// Every group above except the grey state, from the options: start-up,
+// Every group above, from the options: start-up,
 // once the option file has been read.
 void MarkAllFromOptions();
 

@@ -58,6 +58,15 @@ bool PlaybackPlaying = false;
 uint32_t PlaybackPosition = 0;
 std::vector<PlaybackEvent> PlaybackEvents;
 SpeakerRecord Speaker;
+host::CaptureOpen CaptureOpenResult = host::CaptureOpen::Ok;
+bool CaptureStartFails = false;
+bool CaptureLockFails = false;
+std::vector<uint8_t> CaptureBuffer;
+int CaptureRate = 0;
+bool CaptureOpened = false;
+bool CaptureRunning = false;
+uint32_t CapturePositionNow = 0;
+std::vector<CaptureEvent> CaptureEvents;
 
 void PressKey(int virtualKey) {
     KeysHeld[virtualKey & 0xFF] = true;
@@ -120,6 +129,13 @@ void Reset() {
     PlaybackEvents.clear();
     Opened = false;
     Speaker = SpeakerRecord{};
+    CaptureOpenResult = host::CaptureOpen::Ok;
+    CaptureStartFails = CaptureLockFails = false;
+    CaptureBuffer.clear();
+    CaptureRate = 0;
+    CaptureOpened = CaptureRunning = false;
+    CapturePositionNow = 0;
+    CaptureEvents.clear();
 }
 
 }  // namespace testhost
@@ -352,6 +368,46 @@ void ReleasePlayback() {
     Opened = false;
     PlaybackPlaying = false;
     PlaybackBuffer.clear();
+}
+
+CaptureOpen OpenCapture(int samplesPerSecond, uint32_t bytes) {
+    CaptureEvents.push_back({CaptureEvent::Open, 0, bytes});
+    if (CaptureOpenResult != CaptureOpen::Ok) return CaptureOpenResult;
+    // A test may have filled the buffer with its recording beforehand.
+    CaptureBuffer.resize(bytes, 0);
+    CaptureRate = samplesPerSecond;
+    CaptureOpened = true;
+    CaptureRunning = false;
+    return CaptureOpen::Ok;
+}
+
+bool CaptureStart() {
+    CaptureEvents.push_back({CaptureEvent::Start});
+    if (!CaptureOpened || CaptureStartFails) return false;
+    CaptureRunning = true;
+    return true;
+}
+
+uint32_t CapturePosition() {
+    CaptureEvents.push_back({CaptureEvent::Position, CapturePositionNow});
+    return CapturePositionNow;
+}
+
+const uint8_t* CaptureLock(uint32_t offset, uint32_t length) {
+    CaptureEvents.push_back({CaptureEvent::Lock, offset, length});
+    if (!CaptureOpened || CaptureLockFails || offset + static_cast<uint64_t>(length) > CaptureBuffer.size())
+        return nullptr;
+    return CaptureBuffer.data() + offset;
+}
+
+void CaptureUnlock(uint32_t offset, uint32_t length) {
+    CaptureEvents.push_back({CaptureEvent::Unlock, offset, length});
+}
+
+void ReleaseCapture() {
+    if (!CaptureOpened) return;
+    CaptureEvents.push_back({CaptureEvent::Release});
+    CaptureOpened = CaptureRunning = false;
 }
 
 }  // namespace host

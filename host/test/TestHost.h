@@ -127,6 +127,22 @@ struct PlaybackEvent {
 };
 extern std::vector<PlaybackEvent> PlaybackEvents;
 
+// The capture buffer: tests write the "recorded" samples into it and move
+// the capture position themselves.
+extern host::CaptureOpen CaptureOpenResult;  // what OpenCapture reports
+extern bool CaptureStartFails;
+extern bool CaptureLockFails;
+extern std::vector<uint8_t> CaptureBuffer;  // kept when released, for inspection
+extern int CaptureRate;
+extern bool CaptureOpened;
+extern bool CaptureRunning;
+extern uint32_t CapturePositionNow;
+struct CaptureEvent {
+    enum Kind { Open, Start, Position, Lock, Unlock, Release } kind;
+    uint32_t offset = 0, length = 0;
+};
+extern std::vector<CaptureEvent> CaptureEvents;
+
 struct SpeakerRecord {
     bool on = false;       // the gate's current state
     uint64_t changes = 0;  // calls that changed it

@@ -65,9 +65,7 @@ TEST_F(EmulatorDialogTest, StartUpReadsTheOptionsAndCentresTheWindow) {
     EXPECT_TRUE(testhost::WindowOpen);
     EXPECT_EQ(testhost::Title, "Tevra - Emulatore Zx Spectrum");
     EXPECT_EQ(testhost::Menu.size(), MainMenu().size());
-    EXPECT_EQ(testhost::MenuEnabled.count(32797), 1u) << "later commands greyed out";
-    EXPECT_EQ(testhost::MenuEnabled.count(32775), 0u) << "snapshot commands enabled";
-    EXPECT_EQ(testhost::MenuEnabled.count(32794), 0u) << "tape commands enabled";
+    EXPECT_TRUE(testhost::MenuEnabled.empty()) << "every command available";
     EXPECT_NE(FunctionKeyCommands.openTape, nullptr);
     EXPECT_NE(FunctionKeyCommands.openSnapshot, nullptr);
     EXPECT_EQ(FunctionKeyCommands.saveSnapshot, &SaveSnapshot);

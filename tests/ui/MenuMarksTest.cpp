@@ -29,11 +29,11 @@ TEST_F(MenuMarksTest, EveryGroupFollowsTheOptionFile) {
         menu::Refresh50,     menu::Refresh25,        menu::Refresh16,        menu::Refresh12,
         menu::Refresh10,     menu::JoystickKempston, menu::JoystickCursor,   menu::JoystickSinclair,
         menu::JoystickNone,  menu::SoundStandard,    menu::SoundSpeaker,     menu::SoundNone,
-        menu::TvEmulation};
+        menu::TvEmulation,   menu::RecorderPlay,     menu::RecorderStop};
     struct Case {
         const char* name;
         Bytes file;
-        std::set<int> on;  // every other item of allItems is off
+        std::set<int> on;  // every other item of allItems is off; the recorder is stopped
     };
     const std::vector<Case> cases{
         {"all off, 1:1, 50 Hz, no joystick",
@@ -67,7 +67,7 @@ TEST_F(MenuMarksTest, EveryGroupFollowsTheOptionFile) {
         testhost::MenuChecks.clear();
         MarkAllFromOptions();
         std::map<int, bool> expected;
-        for (const int id : allItems) expected[id] = c.on.count(id) != 0;
+        for (const int id : allItems) expected[id] = c.on.count(id) != 0 || id == menu::RecorderStop;
         EXPECT_EQ(testhost::MenuChecks, expected);
     }
 }

@@ -1,9 +1,8 @@
 // Menu 129 against the command table: every item in resource order with its
 // id, its text as stored, its starting mark and the separators between
-// them; and the commands greyed out until their features arrive.
+// them.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -113,16 +112,6 @@ TEST(MenuTest, SizeTextsKeepTheirElevenLeadingSpaces) {
     const std::vector<host::MenuItem> menu = MainMenu();
     EXPECT_EQ(TextOf(menu, 32786), std::string(11, ' ') + "1:1");
     EXPECT_EQ(TextOf(menu, 32787), std::string(11, ' ') + "2:1");
-}
-
-TEST(MenuTest, OnlyTheLaterFeaturesAreGreyedOut) {
-    testhost::Reset();
-    GreyCommandsNotBuilt();
-    const std::map<int, bool> expected = {
-        {32797, false}, {32799, false},                  // audio files
-        {32821, false}, {32822, false},                  // recorder
-    };
-    EXPECT_EQ(testhost::MenuEnabled, expected);
 }
 
 }  // namespace
