@@ -27,7 +27,7 @@ extern uint8_t LastOutByte;   // the most recent OUT value, any port
 constexpr uint8_t BeeperHigh = 180;
 constexpr uint8_t BeeperLow = 128;
 
-// Reads a port; also leaves the flags of IN r,(C) from the byte read.
+// Reads a port. It sets no flags: each IN instruction sets its own.
 uint8_t ReadPort(uint8_t high, uint8_t low);
 // Writes a port; only the low byte of the address takes part.
 void WritePort(uint8_t low, uint8_t value);
