@@ -160,6 +160,9 @@ bool Ed(unsigned p, unsigned op, std::initializer_list<unsigned> ops) {
 constexpr uint8_t FS = 0x80, FZ = 0x40, FY = 0x20, FH = 0x10, FX = 0x08, FPV = 0x04, FN = 0x02, FC = 0x01;
 constexpr uint8_t FXY = FX | FY;
 
+// Memory as the vector starts (the suite's fill, then the vector's bytes).
+uint8_t Initial[65536];
+
 uint8_t InputF(const Vector& v) { return static_cast<uint8_t>(v.in.af); }
 // A repeating block instruction has set PC back to itself.
 bool Repeating(const Vector& v) { return Cpu.PC == v.in.pc; }
@@ -172,7 +175,18 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
              return (p == 0 && (op & 0xCF) == 0x09) || (IsIndex(p) && (op & 0xCF) == 0x09) ||
                     (p == 0xED && (op & 0xC7) == 0x42);
          },
-         Flags(FH)},
+         Flags(FH),
+         [](const Vector& v) {
+             const unsigned p = v.name.rfind("dd", 0) == 0 ? 0xDD : v.name.rfind("fd", 0) == 0 ? 0xFD
+                              : v.name.rfind("ed", 0) == 0 ? 0xED : 0;
+             const unsigned op = std::stoul(v.name.substr(p ? 2 : 0, 2), nullptr, 16);
+             const unsigned target = p == 0xDD ? v.in.ix : p == 0xFD ? v.in.iy : v.in.hl;
+             const unsigned pairs[4] = {v.in.bc, v.in.de, target, v.in.sp};
+             const unsigned low = target & 0x0F, operand = pairs[(op >> 4) & 3] & 0x0F;
+             const unsigned carry = p == 0xED ? InputF(v) & FC : 0;
+             const bool h = p == 0xED && (op & 0x08) == 0 ? low < operand + carry : low + operand + carry > 0x0F;
+             return ((PackF() & FH) != 0) == h;
+         }},
         {"DAA sets H to the low-nibble correction and, after a subtraction, may carry from it",
          [](unsigned p, unsigned op) { return p == 0 && op == 0x27; }, Flags(FH | FC)},
         {"CCF leaves F bits 3 and 5 as they were",
@@ -188,7 +202,15 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
          [](unsigned p, unsigned op) {
              return (p == 0xCB && (op & 0xC7) == 0x46) || (IsIndexCb(p) && (op & 0xC0) == 0x40);
          },
-         Flags(FXY)},
+         Flags(FXY),
+         [](const Vector& v) {
+             const bool indexed = v.name.rfind("ddcb", 0) == 0 || v.name.rfind("fdcb", 0) == 0;
+             const unsigned base = v.name[0] == 'd' ? v.in.ix : v.in.iy;
+             const uint16_t address = indexed
+                 ? static_cast<uint16_t>(base + static_cast<int8_t>(Initial[static_cast<uint16_t>(v.in.pc + 2)]))
+                 : v.in.hl;
+             return (PackF() & FXY) == (Initial[address] & FXY);
+         }},
         {"LD A,I and LD A,R leave F bits 3 and 5 as they were",
          [](unsigned p, unsigned op) { return Ed(p, op, {0x57, 0x5F}); }, Flags(FXY),
          [](const Vector& v) { return (PackF() & FXY) == (InputF(v) & FXY); }},
@@ -220,7 +242,8 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
              return (PackF() & FXY) == (InputF(v) & FXY) && (!repeatForm || (PackF() & FPV) == 0);
          }},
         {"CPI and CPD take F bits 3 and 5 from the byte compared",
-         [](unsigned p, unsigned op) { return Ed(p, op, {0xA1, 0xA9}); }, Flags(FXY)},
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xA1, 0xA9}); }, Flags(FXY),
+         [](const Vector& v) { return (PackF() & FXY) == (Initial[v.in.hl] & FXY); }},
         {"CPIR and CPDR keep S, H and F bits 3 and 5 when they end, and change no flag while repeating",
          [](unsigned p, unsigned op) { return Ed(p, op, {0xB1, 0xB9}); },
          [](const Vector& v, unsigned) { return Excuse{0, Repeating(v) ? uint8_t{0xFF} : uint8_t(FS | FH | FXY)}; },
@@ -271,8 +294,6 @@ void Opcode(const std::string& name, unsigned& prefix, unsigned& op) {
 }
 
 // ---- running ----
-
-uint8_t Initial[65536];
 
 void LoadVector(const Vector& v) {
     for (unsigned a = 0; a < 65536; a += 4) {  // the suite's memory fill
