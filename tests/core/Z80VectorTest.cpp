@@ -188,7 +188,13 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
              return ((PackF() & FH) != 0) == h;
          }},
         {"DAA sets H to the low-nibble correction and, after a subtraction, may carry from it",
-         [](unsigned p, unsigned op) { return p == 0 && op == 0x27; }, Flags(FH | FC)},
+         [](unsigned p, unsigned op) { return p == 0 && op == 0x27; }, Flags(FH | FC),
+         [](const Vector& v) {
+             const unsigned a0 = v.in.af >> 8, f = InputF(v);
+             const bool low = (a0 & 0x0F) > 9 || (f & FH), subtract = f & FN;
+             const bool carry = a0 > 0x99 || (f & FC) || (subtract && low && a0 < 6);
+             return ((PackF() & FH) != 0) == low && ((PackF() & FC) != 0) == carry;
+         }},
         {"CCF leaves F bits 3 and 5 as they were",
          [](unsigned p, unsigned op) { return p == 0 && op == 0x3F; }, Flags(FXY),
          [](const Vector& v) { return (PackF() & FXY) == (InputF(v) & FXY); }},
