@@ -3,9 +3,12 @@
 // expects of a real Z80.
 //
 // This processor differs from a real Z80 by some rules of its own. Each such
-// rule is one row of AllowedDifferences: the vectors it applies to, and what
-// it may change. A vector passes when it matches exactly, or when every
-// difference is covered by a row that applies to it. Anything else fails.
+// rule is one row of AllowedDifferences: the vectors it applies to, the
+// fields and F bits it may change, and, where the suite cannot show it, the
+// value the rule gives, which is checked on every vector the row applies to.
+// A vector passes when it matches exactly, or when every difference is
+// covered by a row that applies to it and every such row's value holds.
+// Anything else fails.
 //
 // The test links a bus in place of the Spectrum's ports: a port read returns
 // the high byte of the port address, as the suite's own bus does.
@@ -269,7 +272,12 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
          [](unsigned p, unsigned op) { return Ed(p, op, {0xB2, 0xBA, 0xB3, 0xBB}); },
          Flags(FY | FH | FX | FPV | FN | FC), [](const Vector& v) {
              const uint8_t fixed = FS | FZ | FH | FPV | FN | FC;
-             return (PackF() & fixed) == (FZ | FN | (InputF(v) & FC));
+             // X/Y: INIR and INDR take them from the last byte read, which
+             // on this bus is the port's high byte, B = 1 in the last
+             // execution; OTIR and OTDR keep them.
+             const unsigned op = std::stoul(v.name.substr(2, 2), nullptr, 16);
+             const uint8_t xy = (op & 1) ? InputF(v) & FXY : 0x01 & FXY;
+             return (PackF() & fixed) == (FZ | FN | (InputF(v) & FC)) && (PackF() & FXY) == xy;
          }},
         {"ED 4E and ED 6E select interrupt mode 1",
          [](unsigned p, unsigned op) { return Ed(p, op, {0x4E, 0x6E}); }, Fields(Bit(FieldIM)),
