@@ -54,6 +54,6 @@ constexpr OpTable MakeCbTable(std::index_sequence<Op...>) {
 
 }  // namespace
 
-OpTable CbOpTable = MakeCbTable(std::make_index_sequence<256>{});
+constinit OpTable CbOpTable = MakeCbTable(std::make_index_sequence<256>{});
 
 }  // namespace tevra

@@ -55,17 +55,14 @@ inline void TransferByte() {
 template <bool Up>
 void LoadStep() {  // LDI, LDD
     TransferByte<Up>();
-    Cpu.FlagWord &= static_cast<uint16_t>(~flagbits::H);
-    SetBothPv(Cpu.BC != 0);
-    Cpu.NFlag = 0;
+    LoadStepFlags(Cpu.BC != 0);
     Cost(16);
 }
 
 template <bool Up>
-void LoadRepeatStep() {  // LDIR, LDDR one byte per execution; P/V stays 0
-    Cpu.FlagWord &= static_cast<uint16_t>(~(flagbits::H | flagbits::Parity | flagbits::Overflow));
+void LoadRepeatStep() {  // LDIR, LDDR one byte per execution
     TransferByte<Up>();
-    Cpu.NFlag = 0;
+    LoadRepeatFlags();
     if (Cpu.BC != 0) {
         Cpu.PC = static_cast<uint16_t>(Cpu.PC - 2);
         Cost(21);
@@ -76,7 +73,6 @@ void LoadRepeatStep() {  // LDIR, LDDR one byte per execution; P/V stays 0
 
 template <bool Up>
 void LoadRepeatBlock() {  // LDIR, LDDR whole block in one execution
-    Cpu.FlagWord &= static_cast<uint16_t>(~(flagbits::H | flagbits::Parity | flagbits::Overflow));
     unsigned count = 0;
     do {
         if (Cpu.DE >= RomEnd) Memory[Cpu.DE] = Memory[Cpu.HL];
@@ -88,23 +84,20 @@ void LoadRepeatBlock() {  // LDIR, LDDR whole block in one execution
     } while (Cpu.BC != 0);
     // The cost is a single byte: 21 per byte and 5 less at the end, wrapping.
     Cost(static_cast<uint8_t>(21 * count - 5));
-    Cpu.NFlag = 0;
+    LoadRepeatFlags();
 }
 
 template <bool Up>
 void CompareStep() {  // CPI, CPD
-    const uint16_t carry = Cpu.FlagWord & flagbits::C;
-    Cp8(Up ? Memory[Cpu.HL] : ReadByte(Cpu.HL));
+    const uint8_t v = Up ? Memory[Cpu.HL] : ReadByte(Cpu.HL);
     Advance<Up>(Cpu.HL);
     --Cpu.BC;
-    SetBothPv(Cpu.BC != 0);
-    Cpu.NFlag = 1;
-    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & ~flagbits::C) | carry);
+    CompareStepFlags(v, Cpu.BC != 0);
     Cost(16);
 }
 
 template <bool Up>
-void CompareRepeat() {  // CPIR, CPDR; S, H, C, XyByte and the selector are kept
+void CompareRepeat() {  // CPIR, CPDR
     const uint8_t v = ReadByte(Cpu.HL);
     --Cpu.BC;
     Advance<Up>(Cpu.HL);
@@ -113,9 +106,7 @@ void CompareRepeat() {  // CPIR, CPDR; S, H, C, XyByte and the selector are kept
         Cost(21);
         return;
     }
-    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & ~flagbits::Z) | (v == Cpu.A ? flagbits::Z : 0));
-    SetBothPv(Cpu.BC != 0);
-    Cpu.NFlag = 1;
+    CompareRepeatEndFlags(v == Cpu.A, Cpu.BC != 0);
     Cost(16);
 }
 
@@ -137,12 +128,6 @@ void OutputStep() {  // OUTI, OUTD
     Cost(16);
 }
 
-// INIR, INDR, OTIR, OTDR end every execution with Z 1, S 0, H 0, P/V 0, N 1.
-inline void BlockIoFlags() {
-    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & flagbits::C) | flagbits::Z);
-    Cpu.NFlag = 1;
-}
-
 inline void RepeatWhileB() {
     if (HiByte(Cpu.BC) != 0) {
         Cpu.PC = static_cast<uint16_t>(Cpu.PC - 2);
@@ -153,19 +138,17 @@ inline void RepeatWhileB() {
 }
 
 template <bool Up>
-void InputRepeat() {  // INIR, INDR: XyByte = the byte, selector 1 (as the read left them)
+void InputRepeat() {  // INIR, INDR
     const uint8_t v = ReadPort(HiByte(Cpu.BC), LoByte(Cpu.BC));
     WriteByte(Cpu.HL, v);
     Advance<Up>(Cpu.HL);
     --HiByte(Cpu.BC);
     RepeatWhileB();
-    BlockIoFlags();
-    Cpu.XyByte = v;
-    Cpu.PvSelector = 1;
+    BlockInputFlags(v);
 }
 
 template <bool Up>
-void OutputRepeat() {  // OTIR, OTDR: XyByte and selector unchanged
+void OutputRepeat() {  // OTIR, OTDR
     const uint8_t v = ReadByte(Cpu.HL);
     WritePort(LoByte(Cpu.BC), v);
     Advance<Up>(Cpu.HL);
@@ -198,6 +181,7 @@ void EdOp() {
         }
     } else if constexpr (z == 0) {
         const uint8_t v = ReadPort(HiByte(Cpu.BC), LoByte(Cpu.BC));
+        InputFlags(v);
         if constexpr (y != 6) Reg8<y>() = v;
         Cost(12);
     } else if constexpr (z == 1) {
@@ -240,22 +224,14 @@ void EdOp() {
         const uint8_t lowNibble = Cpu.A & 0x0F;
         Cpu.A = static_cast<uint8_t>((Cpu.A & 0xF0) | (m & 0x0F));
         WriteByte(Cpu.HL, static_cast<uint8_t>(lowNibble << 4 | m >> 4));
-        Cpu.FlagWord = static_cast<uint16_t>(
-            (Cpu.FlagWord & (flagbits::C | flagbits::Parity | flagbits::Overflow)) | (Cpu.A & 0x80) |
-            (Cpu.A == 0 ? flagbits::Z : 0));
-        Cpu.NFlag = 0;
-        Cpu.XyByte = Cpu.A;
+        RrdFlags();
         Cost(18);
-    } else {  // RLD: H, C and bit 2 kept; P/V then reads bit 2
+    } else {  // RLD
         const uint8_t m = Memory[Cpu.HL];
         const uint8_t lowNibble = Cpu.A & 0x0F;
         Cpu.A = static_cast<uint8_t>((Cpu.A & 0xF0) | (m >> 4));
         WriteByte(Cpu.HL, static_cast<uint8_t>(m << 4 | lowNibble));
-        Cpu.FlagWord = static_cast<uint16_t>(
-            (Cpu.FlagWord & ~(flagbits::S | flagbits::Z)) | (Cpu.A & 0x80) | (Cpu.A == 0 ? flagbits::Z : 0));
-        Cpu.PvSelector = 1;
-        Cpu.NFlag = 0;
-        Cpu.XyByte = Cpu.A;
+        RldFlags();
         Cost(18);
     }
 }
@@ -267,7 +243,7 @@ constexpr OpTable MakeEdTable(std::index_sequence<Op...>) {
 
 }  // namespace
 
-OpTable EdOpTable = MakeEdTable(std::make_index_sequence<256>{});
+constinit OpTable EdOpTable = MakeEdTable(std::make_index_sequence<256>{});
 
 void InstallLdirHandlers(bool exact) {
     EdOpTable[0xB0] = exact ? &LoadRepeatStep<true> : &LoadRepeatBlock<true>;

@@ -49,27 +49,20 @@ inline unsigned CarryFlag() { return Cpu.FlagWord & 1u; }
 
 // ---- 8-bit arithmetic on A ----
 
-inline void Add8(uint8_t v) {
-    const unsigned a = Cpu.A, s = a + v;
+// Flags of A + v + carry; returns the result. Shared by Add8 and Adc8.
+inline uint8_t AddFlags(uint8_t v, unsigned carry) {
+    const unsigned a = Cpu.A, s = a + v + carry;
     const uint8_t r = static_cast<uint8_t>(s);
     Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | (s >> 8) | ((a ^ v ^ s) & 0x10) |
                                          ((a ^ r) & (v ^ r) & 0x80) << 4);
     Cpu.PvSelector = 0;
     Cpu.NFlag = 0;
     Cpu.XyByte = r;
-    Cpu.A = r;
+    return r;
 }
 
-inline void Adc8(uint8_t v) {
-    const unsigned a = Cpu.A, s = a + v + CarryFlag();
-    const uint8_t r = static_cast<uint8_t>(s);
-    Cpu.FlagWord = static_cast<uint16_t>(SzpTable[r] | (s >> 8) | ((a ^ v ^ s) & 0x10) |
-                                         ((a ^ r) & (v ^ r) & 0x80) << 4);
-    Cpu.PvSelector = 0;
-    Cpu.NFlag = 0;
-    Cpu.XyByte = r;
-    Cpu.A = r;
-}
+inline void Add8(uint8_t v) { Cpu.A = AddFlags(v, 0); }
+inline void Adc8(uint8_t v) { Cpu.A = AddFlags(v, CarryFlag()); }
 
 // Flags of A - v - borrow; returns the result. Shared by Sub8, Sbc8 and Cp8.
 inline uint8_t SubtractFlags(uint8_t v, unsigned borrow) {
@@ -326,12 +319,80 @@ inline void SetBothPv(bool on) {
                                          (on ? flagbits::Parity | flagbits::Overflow : 0));
 }
 
-// The flags IN r,(C) leaves, from the byte read.
+// IN r,(C) and IN (C): the flags of the byte read.
 inline void InputFlags(uint8_t v) {
     Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & flagbits::C) | SzpTable[v]);
     Cpu.PvSelector = 1;
     Cpu.NFlag = 0;
     Cpu.XyByte = v;
+}
+
+// IN A,(n): every flag stays; only F bits 3 and 5 come from the byte read.
+inline void InputAFlags(uint8_t v) { Cpu.XyByte = v; }
+
+// RRD: S and Z from A, H 0, N 0, X/Y from A; C and P/V (both bits and the
+// selector) stay, since no parity is computed.
+inline void RrdFlags() {
+    Cpu.FlagWord = static_cast<uint16_t>(
+        (Cpu.FlagWord & (flagbits::C | flagbits::Parity | flagbits::Overflow)) | (Cpu.A & 0x80) |
+        (Cpu.A == 0 ? flagbits::Z : 0));
+    Cpu.NFlag = 0;
+    Cpu.XyByte = Cpu.A;
+}
+
+// RLD: S and Z from A, N 0, X/Y from A; H, C and bit 2 stay, and P/V then
+// reads bit 2, whatever it last held.
+inline void RldFlags() {
+    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & ~(flagbits::S | flagbits::Z)) | (Cpu.A & 0x80) |
+                                         (Cpu.A == 0 ? flagbits::Z : 0));
+    Cpu.PvSelector = 1;
+    Cpu.NFlag = 0;
+    Cpu.XyByte = Cpu.A;
+}
+
+// LDI, LDD: H 0, P/V = more bytes to go (BC != 0), N 0; S, Z, C and X/Y stay.
+inline void LoadStepFlags(bool more) {
+    Cpu.FlagWord &= static_cast<uint16_t>(~flagbits::H);
+    SetBothPv(more);
+    Cpu.NFlag = 0;
+}
+
+// LDIR, LDDR, both forms: H 0, P/V 0 and N 0 whether they repeat or end.
+inline void LoadRepeatFlags() {
+    Cpu.FlagWord &= static_cast<uint16_t>(~(flagbits::H | flagbits::Parity | flagbits::Overflow));
+    Cpu.NFlag = 0;
+}
+
+// CPI, CPD: the comparison with the byte, then P/V = more bytes to go, N 1,
+// and the carry as it was before.
+inline void CompareStepFlags(uint8_t v, bool more) {
+    const uint16_t carry = Cpu.FlagWord & flagbits::C;
+    Cp8(v);
+    SetBothPv(more);
+    Cpu.NFlag = 1;
+    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & ~flagbits::C) | carry);
+}
+
+// CPIR, CPDR when they end (no flag changes while they repeat): Z = found,
+// P/V = more bytes to go, N 1; S, H, C, X/Y and the selector stay.
+inline void CompareRepeatEndFlags(bool found, bool more) {
+    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & ~flagbits::Z) | (found ? flagbits::Z : 0));
+    SetBothPv(more);
+    Cpu.NFlag = 1;
+}
+
+// INIR, INDR, OTIR, OTDR end every execution with Z 1, S 0, H 0, P/V 0 and
+// N 1; C stays.
+inline void BlockIoFlags() {
+    Cpu.FlagWord = static_cast<uint16_t>((Cpu.FlagWord & flagbits::C) | flagbits::Z);
+    Cpu.NFlag = 1;
+}
+
+// INIR, INDR: as BlockIoFlags, and X/Y from the byte read, P/V read from bit 2.
+inline void BlockInputFlags(uint8_t v) {
+    BlockIoFlags();
+    Cpu.XyByte = v;
+    Cpu.PvSelector = 1;
 }
 
 // Conditions by the 3-bit code of JP/JR/CALL/RET cc: NZ Z NC C PO PE P M.

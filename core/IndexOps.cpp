@@ -170,6 +170,6 @@ constexpr OpTable MakeIndexTable(std::index_sequence<Op...>) {
 
 }  // namespace
 
-OpTable IndexOpTable = MakeIndexTable(std::make_index_sequence<256>{});
+constinit OpTable IndexOpTable = MakeIndexTable(std::make_index_sequence<256>{});
 
 }  // namespace tevra

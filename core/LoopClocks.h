@@ -7,7 +7,11 @@
 
 namespace tevra {
 
-// Current scan line, 0-311; line 0 starts right after the frame interrupt.
+// Scan lines in a frame.
+constexpr int32_t LinesPerFrame = 312;
+
+// Current scan line, 0 to LinesPerFrame - 1; line 0 starts right after the
+// frame interrupt.
 extern int32_t ScanLine;
 // T-states executed in the current frame.
 extern uint32_t FrameClock;

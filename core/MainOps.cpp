@@ -200,13 +200,8 @@ void MainOp() {
                 WritePort(FetchByte(), Cpu.A);
                 Cost(11);
             } else if constexpr (y == 3) {
-                // Only XyByte keeps the byte read; every other flag is restored.
-                const uint16_t flagWord = Cpu.FlagWord;
-                const uint8_t selector = Cpu.PvSelector, n = Cpu.NFlag;
                 Cpu.A = ReadPort(Cpu.A, FetchByte());
-                Cpu.FlagWord = flagWord;
-                Cpu.PvSelector = selector;
-                Cpu.NFlag = n;
+                InputAFlags(Cpu.A);
                 Cost(11);
             } else if constexpr (y == 4) {
                 const uint16_t value =
@@ -305,7 +300,7 @@ constexpr OpTable MakeMainTable(std::index_sequence<Op...>) {
 
 }  // namespace
 
-OpTable MainOpTable = MakeMainTable(std::make_index_sequence<256>{});
+constinit OpTable MainOpTable = MakeMainTable(std::make_index_sequence<256>{});
 
 bool (*LoaderTrapHook)() = nullptr;
 

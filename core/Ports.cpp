@@ -1,6 +1,5 @@
 #include "core/Ports.h"
 
-#include "core/Flags.h"
 #include "core/Options.h"
 #include "host/Host.h"
 
@@ -65,7 +64,6 @@ uint8_t ReadPort(uint8_t high, uint8_t low) {
     case 0xFB: v = Noise(); break;
     default: v = 0; break;
     }
-    InputFlags(v);
     return v;
 }
 

@@ -37,7 +37,7 @@ constexpr uint8_t BeeperLow = 128;
 // input, border and beeper at 0, nothing written yet.
 void ResetPorts();
 
-// Reads a port; also leaves the flags of IN r,(C) from the byte read.
+// Reads a port. It sets no flags: each IN instruction sets its own.
 uint8_t ReadPort(uint8_t high, uint8_t low);
 // Writes a port; only the low byte of the address takes part.
 void WritePort(uint8_t low, uint8_t value);

@@ -33,7 +33,6 @@ namespace {
 bool ResumeRequested = false;
 
 constexpr uint16_t LineTStates = 224;
-constexpr int32_t LinesPerFrameCount = 312;
 constexpr uint32_t TapeSamplePeriod = 79;  // 44,100 samples per second
 
 // The six loop bodies differ in timing, drawing and presentation.
@@ -224,7 +223,7 @@ LoopExit LineTimedLoop() {
         PushLineSample();
         if (DrawPhase == 0 && ScanLine >= FirstPictureLine && ScanLine <= LastPictureLine)
             RenderLine(ScanLine, LineGeometry(O));
-        if (++ScanLine >= LinesPerFrameCount) {
+        if (++ScanLine >= LinesPerFrame) {
             if (auto exit = LineTimedFrameStep<O>()) return *exit;
         }
         Throttle();

@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/LoopClocks.h"
+
 namespace tevra {
 
 enum class Geometry { Window, Double, Tv };
@@ -53,7 +55,6 @@ struct LineAddresses {
     uint16_t display, attribute;
 };
 
-constexpr int LinesPerFrame = 312;
 constexpr int FirstDisplayLine = 63;   // scan line of Spectrum line 0
 constexpr int FirstPictureLine = 39;   // scan line of picture row 0
 constexpr int LastPictureLine = 278;   // scan line of picture row 239

@@ -1,12 +1,10 @@
 // The reference suite's bus, linked in place of the Spectrum's ports: a port
 // read returns the high byte of the port address; writes go nowhere.
-#include "core/Flags.h"
 #include "core/Ports.h"
 
 namespace tevra {
 
 uint8_t ReadPort(uint8_t high, uint8_t) {
-    InputFlags(high);
     return high;
 }
 

@@ -3,14 +3,18 @@
 // expects of a real Z80.
 //
 // This processor differs from a real Z80 by some rules of its own. Each such
-// rule is one row of AllowedDifferences: the vectors it applies to, and what
-// it may change. A vector passes when it matches exactly, or when every
-// difference is covered by a row that applies to it. Anything else fails.
+// rule is one row of AllowedDifferences: the vectors it applies to, the
+// fields and F bits it may change, and, where the suite cannot show it, the
+// value the rule gives, which is checked on every vector the row applies to.
+// A vector passes when it matches exactly, or when every difference is
+// covered by a row that applies to it and every such row's value holds.
+// Anything else fails.
 //
 // The test links a bus in place of the Spectrum's ports: a port read returns
 // the high byte of the port address, as the suite's own bus does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,32 +129,48 @@ struct Difference {
     unsigned ours, expected;
 };
 
-constexpr unsigned AllFields = (1u << FieldCount) - 1;
 constexpr unsigned Bit(Field f) { return 1u << f; }
+
+// What a rule may change in one vector, once the vector has run.
+struct Excuse {
+    unsigned fields = 0;    // fields other than F that may differ
+    uint8_t flagBits = 0;   // F bits that may differ
+};
 
 struct AllowedDifference {
     const char* rule;
     std::function<bool(unsigned prefix, unsigned op)> appliesTo;  // prefix 0, 0xCB, 0xED, 0xDD, 0xFD, 0xDDCB, 0xFDCB
-    unsigned fields;   // fields other than F that may differ
-    uint8_t flagBits;  // F bits that may differ
+    std::function<Excuse(const Vector&, unsigned op)> excuse;
+    // The value the rule gives, checked on this processor's state after every
+    // vector the row applies to, whether or not anything differs; empty when
+    // the excused bits say all there is to say.
+    std::function<bool(const Vector&)> holds = nullptr;
 };
 
-bool IndexPairUndefined(unsigned op) {
-    // Bytes with an index meaning after DD or FD; all others do nothing here.
-    static const std::vector<unsigned> defined = {
-        0x09, 0x19, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x34, 0x35, 0x36, 0x39,
-        0x44, 0x45, 0x46, 0x4C, 0x4D, 0x4E, 0x54, 0x55, 0x56, 0x5C, 0x5D, 0x5E, 0x60, 0x61, 0x62, 0x63, 0x65, 0x66,
-        0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x77, 0x7C, 0x7D, 0x7E,
-        0x84, 0x85, 0x86, 0x8C, 0x8D, 0x8E, 0x94, 0x95, 0x96, 0x9C, 0x9D, 0x9E, 0xA4, 0xA5, 0xA6, 0xAC, 0xAD, 0xAE,
-        0xB4, 0xB5, 0xB6, 0xBC, 0xBD, 0xBE, 0xCB, 0xE1, 0xE3, 0xE5, 0xE9, 0xF9};
-    for (unsigned d : defined)
-        if (d == op) return false;
-    return true;
+std::function<Excuse(const Vector&, unsigned)> Flags(uint8_t bits) {
+    return [bits](const Vector&, unsigned) { return Excuse{0, bits}; };
+}
+std::function<Excuse(const Vector&, unsigned)> Fields(unsigned fields, uint8_t bits = 0) {
+    return [fields, bits](const Vector&, unsigned) { return Excuse{fields, bits}; };
 }
 
 bool IsIndex(unsigned prefix) { return prefix == 0xDD || prefix == 0xFD; }
 bool IsIndexCb(unsigned prefix) { return prefix == 0xDDCB || prefix == 0xFDCB; }
+bool Ed(unsigned p, unsigned op, std::initializer_list<unsigned> ops) {
+    return p == 0xED && std::find(ops.begin(), ops.end(), op) != ops.end();
+}
 
+constexpr uint8_t FS = 0x80, FZ = 0x40, FY = 0x20, FH = 0x10, FX = 0x08, FPV = 0x04, FN = 0x02, FC = 0x01;
+constexpr uint8_t FXY = FX | FY;
+
+// Memory as the vector starts (the suite's fill, then the vector's bytes).
+uint8_t Initial[65536];
+
+uint8_t InputF(const Vector& v) { return static_cast<uint8_t>(v.in.af); }
+// A repeating block instruction has set PC back to itself.
+bool Repeating(const Vector& v) { return Cpu.PC == v.in.pc; }
+
+// Undefined DD and FD pairs need no row: the suite's vectors for them match.
 const std::vector<AllowedDifference>& AllowedDifferences() {
     static const std::vector<AllowedDifference> rows = {
         {"the 16-bit additions take H from the carry out of bit 3",
@@ -158,49 +178,115 @@ const std::vector<AllowedDifference>& AllowedDifferences() {
              return (p == 0 && (op & 0xCF) == 0x09) || (IsIndex(p) && (op & 0xCF) == 0x09) ||
                     (p == 0xED && (op & 0xC7) == 0x42);
          },
-         0, 0x10},
+         Flags(FH),
+         [](const Vector& v) {
+             const unsigned p = v.name.rfind("dd", 0) == 0 ? 0xDD : v.name.rfind("fd", 0) == 0 ? 0xFD
+                              : v.name.rfind("ed", 0) == 0 ? 0xED : 0;
+             const unsigned op = std::stoul(v.name.substr(p ? 2 : 0, 2), nullptr, 16);
+             const unsigned target = p == 0xDD ? v.in.ix : p == 0xFD ? v.in.iy : v.in.hl;
+             const unsigned pairs[4] = {v.in.bc, v.in.de, target, v.in.sp};
+             const unsigned low = target & 0x0F, operand = pairs[(op >> 4) & 3] & 0x0F;
+             const unsigned carry = p == 0xED ? InputF(v) & FC : 0;
+             const bool h = p == 0xED && (op & 0x08) == 0 ? low < operand + carry : low + operand + carry > 0x0F;
+             return ((PackF() & FH) != 0) == h;
+         }},
         {"DAA sets H to the low-nibble correction and, after a subtraction, may carry from it",
-         [](unsigned p, unsigned op) { return p == 0 && op == 0x27; }, 0, 0x11},
+         [](unsigned p, unsigned op) { return p == 0 && op == 0x27; }, Flags(FH | FC),
+         [](const Vector& v) {
+             const unsigned a0 = v.in.af >> 8, f = InputF(v);
+             const bool low = (a0 & 0x0F) > 9 || (f & FH), subtract = f & FN;
+             const bool carry = a0 > 0x99 || (f & FC) || (subtract && low && a0 < 6);
+             return ((PackF() & FH) != 0) == low && ((PackF() & FC) != 0) == carry;
+         }},
         {"CCF leaves F bits 3 and 5 as they were",
-         [](unsigned p, unsigned op) { return p == 0 && op == 0x3F; }, 0, 0x28},
+         [](unsigned p, unsigned op) { return p == 0 && op == 0x3F; }, Flags(FXY),
+         [](const Vector& v) { return (PackF() & FXY) == (InputF(v) & FXY); }},
         {"IN A,(n) puts the byte read into F bits 3 and 5",
-         [](unsigned p, unsigned op) { return p == 0 && op == 0xDB; }, 0, 0x28},
-        {"SLL leaves the P/V selector, N and F bits 3 and 5 as they were",
-         [](unsigned p, unsigned op) { return (p == 0xCB || IsIndexCb(p)) && op >= 0x30 && op <= 0x37; }, 0, 0x2E},
+         [](unsigned p, unsigned op) { return p == 0 && op == 0xDB; }, Flags(FXY),
+         [](const Vector&) { return (PackF() & FXY) == (Cpu.A & FXY); }},
+        {"SLL leaves N and F bits 3 and 5 as they were",
+         [](unsigned p, unsigned op) { return (p == 0xCB || IsIndexCb(p)) && op >= 0x30 && op <= 0x37; },
+         Flags(FN | FXY), [](const Vector& v) { return (PackF() & (FN | FXY)) == (InputF(v) & (FN | FXY)); }},
         {"BIT on a memory operand takes F bits 3 and 5 from the byte tested",
          [](unsigned p, unsigned op) {
              return (p == 0xCB && (op & 0xC7) == 0x46) || (IsIndexCb(p) && (op & 0xC0) == 0x40);
          },
-         0, 0x28},
-        {"LD A,I and LD A,R leave F bits 3 and 5, and P/V shows the single IFF",
-         [](unsigned p, unsigned op) { return p == 0xED && (op == 0x57 || op == 0x5F); }, 0, 0x2C},
+         Flags(FXY),
+         [](const Vector& v) {
+             const bool indexed = v.name.rfind("ddcb", 0) == 0 || v.name.rfind("fdcb", 0) == 0;
+             const unsigned base = v.name[0] == 'd' ? v.in.ix : v.in.iy;
+             const uint16_t address = indexed
+                 ? static_cast<uint16_t>(base + static_cast<int8_t>(Initial[static_cast<uint16_t>(v.in.pc + 2)]))
+                 : v.in.hl;
+             return (PackF() & FXY) == (Initial[address] & FXY);
+         }},
+        {"LD A,I and LD A,R leave F bits 3 and 5 as they were",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x57, 0x5F}); }, Flags(FXY),
+         [](const Vector& v) { return (PackF() & FXY) == (InputF(v) & FXY); }},
         {"LD A,R reads R without the two fetches of its own instruction",
-         [](unsigned p, unsigned op) { return p == 0xED && op == 0x5F; }, Bit(FieldA), 0xC4},
-        {"RRD computes no parity; RLD keeps H and shows the last parity bit",
-         [](unsigned p, unsigned op) { return p == 0xED && (op == 0x67 || op == 0x6F); }, 0, 0x14},
-        {"LDI, LDD, LDIR and LDDR leave F bits 3 and 5; LDIR and LDDR clear P/V while repeating",
-         [](unsigned p, unsigned op) { return p == 0xED && (op & 0xE7) == 0xA0; }, 0, 0x2C},
-        {"CPI and CPD take F bits 3 and 5 from the byte compared",
-         [](unsigned p, unsigned op) { return p == 0xED && (op == 0xA1 || op == 0xA9); }, 0, 0x28},
-        {"CPIR and CPDR keep S and H, and change no flag while repeating",
-         [](unsigned p, unsigned op) { return p == 0xED && (op == 0xB1 || op == 0xB9); }, 0, 0xFE},
-        {"INI, IND, OUTI and OUTD set the flags of a plain DEC B",
-         [](unsigned p, unsigned op) { return p == 0xED && (op & 0xF6) == 0xA2; }, 0, 0x17},
-        {"INIR, INDR, OTIR and OTDR end every execution with fixed flags",
-         [](unsigned p, unsigned op) { return p == 0xED && (op & 0xF6) == 0xB2; }, 0, 0xFF},
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x5F}); }, Fields(Bit(FieldA), FZ),
+         [](const Vector& v) {
+             const unsigned a = v.out.af >> 8;
+             return Cpu.A == ((a & 0x80) | ((a - 2) & 0x7F));
+         }},
         {"LD R,A counts its own two fetches after writing R",
-         [](unsigned p, unsigned op) { return p == 0xED && op == 0x4F; }, Bit(FieldR), 0},
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x4F}); }, Fields(Bit(FieldR)),
+         [](const Vector& v) {
+             const unsigned a = v.in.af >> 8;
+             return ReadR() == ((a & 0x80) | ((a + 2) & 0x7F));
+         }},
+        {"RRD computes no parity: P/V stays",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x67}); }, Flags(FPV),
+         [](const Vector& v) { return (PackF() & FPV) == (InputF(v) & FPV); }},
+        {"RLD keeps H and shows the parity bit as it was",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x6F}); }, Flags(FH | FPV),
+         [](const Vector& v) { return (PackF() & (FH | FPV)) == (InputF(v) & (FH | FPV)); }},
+        {"LDI, LDD, LDIR and LDDR leave F bits 3 and 5; LDIR and LDDR clear P/V while repeating",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xA0, 0xA8, 0xB0, 0xB8}); },
+         [](const Vector& v, unsigned op) {
+             return Excuse{0, static_cast<uint8_t>(FXY | (op >= 0xB0 && Repeating(v) ? FPV : 0))};
+         },
+         [](const Vector& v) {
+             const bool repeatForm = v.name.rfind("edb", 0) == 0;
+             return (PackF() & FXY) == (InputF(v) & FXY) && (!repeatForm || (PackF() & FPV) == 0);
+         }},
+        {"CPI and CPD take F bits 3 and 5 from the byte compared",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xA1, 0xA9}); }, Flags(FXY),
+         [](const Vector& v) { return (PackF() & FXY) == (Initial[v.in.hl] & FXY); }},
+        {"CPIR and CPDR keep S, H and F bits 3 and 5 when they end, and change no flag while repeating",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xB1, 0xB9}); },
+         [](const Vector& v, unsigned) { return Excuse{0, Repeating(v) ? uint8_t{0xFF} : uint8_t(FS | FH | FXY)}; },
+         [](const Vector& v) {
+             const uint8_t kept = Repeating(v) ? 0xFF : FS | FH | FXY | FC;
+             return (PackF() & kept) == (InputF(v) & kept);
+         }},
+        {"INI, IND, OUTI and OUTD set the flags of a plain DEC B",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xA2, 0xAA, 0xA3, 0xAB}); },
+         Flags(FH | FPV | FN | FC), [](const Vector& v) {
+             const unsigned b = v.in.bc >> 8, r = (b - 1) & 0xFF;
+             const unsigned f = (r & (FS | FY | FX)) | (r == 0 ? FZ : 0) | ((b & 0x0F) == 0 ? FH : 0) |
+                                (b == 0x80 ? FPV : 0) | FN | (InputF(v) & FC);
+             return PackF() == f;
+         }},
+        {"INIR, INDR, OTIR and OTDR end every execution with fixed flags",
+         [](unsigned p, unsigned op) { return Ed(p, op, {0xB2, 0xBA, 0xB3, 0xBB}); },
+         Flags(FY | FH | FX | FPV | FN | FC), [](const Vector& v) {
+             const uint8_t fixed = FS | FZ | FH | FPV | FN | FC;
+             // X/Y: INIR and INDR take them from the last byte read, which
+             // on this bus is the port's high byte, B = 1 in the last
+             // execution; OTIR and OTDR keep them.
+             const unsigned op = std::stoul(v.name.substr(2, 2), nullptr, 16);
+             const uint8_t xy = (op & 1) ? InputF(v) & FXY : 0x01 & FXY;
+             return (PackF() & fixed) == (FZ | FN | (InputF(v) & FC)) && (PackF() & FXY) == xy;
+         }},
         {"ED 4E and ED 6E select interrupt mode 1",
-         [](unsigned p, unsigned op) { return p == 0xED && (op == 0x4E || op == 0x6E); }, Bit(FieldIM), 0},
+         [](unsigned p, unsigned op) { return Ed(p, op, {0x4E, 0x6E}); }, Fields(Bit(FieldIM)),
+         [](const Vector&) { return Cpu.IM == 1; }},
         {"RETN and RETI leave the single IFF as it is",
-         [](unsigned p, unsigned op) { return p == 0xED && (op & 0xC7) == 0x45; }, Bit(FieldIFF1), 0},
-        {"there is one interrupt flip-flop and no IFF2",
-         [](unsigned, unsigned) { return true; }, Bit(FieldIFF2), 0},
+         [](unsigned p, unsigned op) { return p == 0xED && (op & 0xC7) == 0x45; },
+         Fields(Bit(FieldIFF1) | Bit(FieldIFF2)), [](const Vector& v) { return Cpu.IFF == v.in.iff1; }},
         {"processor writes below 0x4000 are dropped (the ROM)",
-         [](unsigned, unsigned) { return true; }, Bit(FieldRomMemory), 0},
-        {"an undefined DD/FD pair, and DD CD / FD CD, is a two-byte no-operation",
-         [](unsigned p, unsigned op) { return IsIndex(p) && (op == 0xCD || IndexPairUndefined(op)); },
-         AllFields, 0xFF},
+         [](unsigned, unsigned) { return true; }, Fields(Bit(FieldRomMemory))},
     };
     return rows;
 }
@@ -222,8 +308,6 @@ void Opcode(const std::string& name, unsigned& prefix, unsigned& op) {
 }
 
 // ---- running ----
-
-uint8_t Initial[65536];
 
 void LoadVector(const Vector& v) {
     for (unsigned a = 0; a < 65536; a += 4) {  // the suite's memory fill
@@ -329,25 +413,25 @@ TEST(Z80Reference, EveryVectorMatchesOrDiffersOnlyByAListedRule) {
         LoadVector(v);
         const unsigned t = RunFor(v.in.tstates);
         const auto differences = Compare(v, t);
-        if (differences.empty()) {
-            ++exact;
-            continue;
-        }
         unsigned prefix, op;
         Opcode(v.name, prefix, op);
         unsigned allowedFields = 0;
         uint8_t allowedFlags = 0;
-        for (const auto& row : AllowedDifferences()) {
-            if (!row.appliesTo(prefix, op)) continue;
-            allowedFields |= row.fields;
-            allowedFlags |= row.flagBits;
-        }
         bool explained = true;
         std::ostringstream report;
+        for (const auto& row : AllowedDifferences()) {
+            if (!row.appliesTo(prefix, op)) continue;
+            if (row.holds && !row.holds(v)) {
+                explained = false;
+                report << " breaks its rule \"" << row.rule << "\"";
+            }
+            const Excuse e = row.excuse(v, op);
+            allowedFields |= e.fields;
+            allowedFlags |= e.flagBits;
+        }
         for (const auto& diff : differences) {
-            const bool ok = diff.field == FieldF
-                                ? ((diff.ours ^ diff.expected) & ~allowedFlags & 0xFF) == 0 || (allowedFields & Bit(FieldF))
-                                : (allowedFields & Bit(diff.field)) != 0;
+            const bool ok = diff.field == FieldF ? ((diff.ours ^ diff.expected) & ~allowedFlags & 0xFF) == 0
+                                                 : (allowedFields & Bit(diff.field)) != 0;
             if (!ok) {
                 explained = false;
                 report << " " << FieldNames[diff.field] << std::hex << " ours " << diff.ours << " expected "
@@ -355,7 +439,7 @@ TEST(Z80Reference, EveryVectorMatchesOrDiffersOnlyByAListedRule) {
             }
         }
         EXPECT_TRUE(explained) << "vector " << v.name << ":" << report.str();
-        if (explained) ++listed;
+        if (explained) ++(differences.empty() ? exact : listed);
     }
     std::cout << "[ vectors ] " << vectors.size() << " vectors: " << exact << " match exactly, " << listed
               << " differ only as listed\n";

@@ -44,7 +44,7 @@ TEST_F(FrameLoopTest, LineTimedFrameIs312LinesAnd69888TStates) {
         return frame < 5;
     });
     for (size_t k = 1; k < reads.size(); ++k) {
-        EXPECT_EQ(reads[k] - reads[k - 1], 312u) << "one throttle per line step, frame " << k;
+        EXPECT_EQ(reads[k] - reads[k - 1], static_cast<uint64_t>(LinesPerFrame)) << "one throttle per line step, frame " << k;
         EXPECT_EQ(clocks[k] - clocks[k - 1], 69888u) << "frame " << k;
     }
 }

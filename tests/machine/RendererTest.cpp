@@ -183,7 +183,7 @@ TEST_F(RendererTest, LineAddressTableGivesDisplayAndAttributeRows) {
         EXPECT_EQ(entry.display, c.display);
         EXPECT_EQ(entry.attribute, c.attribute);
     }
-    for (int line = 0; line < 312; ++line) {
+    for (int line = 0; line < LinesPerFrame; ++line) {
         if (line >= 63 && line <= 254) continue;
         EXPECT_EQ(LineAddressTable[static_cast<std::size_t>(line)].display, 0) << "line " << line;
         EXPECT_EQ(LineAddressTable[static_cast<std::size_t>(line)].attribute, 0) << "line " << line;
