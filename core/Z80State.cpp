@@ -5,9 +5,4 @@ namespace tevra {
 Z80State Cpu;
 alignas(64) uint8_t Memory[65536];
 
-void ResetProcessor() {
-    Cpu = Z80State{};
-    Cpu.PC = 0;
-}
-
 }  // namespace tevra

@@ -143,7 +143,4 @@ inline void ExchangeAf() {
 // R as LD A,R reads it.
 inline uint8_t ReadR() { return static_cast<uint8_t>((Cpu.RCounter & 0x7F) | Cpu.RBit7); }
 
-// Puts the processor into its start state: every field zero, PC 0.
-void ResetProcessor();
-
 }  // namespace tevra

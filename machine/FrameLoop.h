@@ -24,7 +24,6 @@ namespace tevra {
 enum class LoopExit {
     Paused,   // left button, Alt (and right button in frame-timed mode)
     Command,  // a function key handed over to a command
-    Error,    // a failure was reported
 };
 
 // Runs the loop until it stops; see LoopExit. A Command exit leaves the

@@ -20,9 +20,6 @@ namespace tevra {
 
 struct PictureRect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
 };
 
 // An RGB picture being drawn; what falls outside it is clipped.

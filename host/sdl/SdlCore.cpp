@@ -360,7 +360,7 @@ void CloseMainWindow() {
     SDL_Quit();
 }
 
-std::string ApplicationName() {
+std::string sdl::ApplicationName() {
     std::string path;
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -426,7 +426,5 @@ void SetWindowTitle(const std::string& title) {
     Main.title = title;
     if (Main.window) SDL_SetWindowTitle(Main.window, title.c_str());
 }
-
-std::string WindowTitle() { return Main.title; }
 
 }  // namespace tevra::host

@@ -182,6 +182,10 @@ ImVec2 CentredPosition(int width, int height);
 // A close asked for while a modal is open cancels it.
 bool CloseRequested();
 
+// The program's own name, the default caption of message boxes: the
+// program file's name without its extension.
+std::string ApplicationName();
+
 // ---- sound ----
 void CloseSound();
 

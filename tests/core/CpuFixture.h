@@ -100,7 +100,7 @@ inline void ExpectSameRegisters(const Z80State& want, const Z80State& got) {
 class CpuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessor();
+        Cpu = Z80State{};  // the processor as the program starts
         for (unsigned a = 0; a < RomEnd; ++a) Memory[a] = RomPattern(a);
         std::memset(Memory + RomEnd, 0, sizeof Memory - RomEnd);
         Options = OptionState{};

@@ -33,7 +33,7 @@ void PowerOn(const std::vector<uint8_t>* rom) {
     testhost::CounterStep = 75;
     std::fill(std::begin(Memory), std::end(Memory), uint8_t{0});
     if (rom) std::copy(rom->begin(), rom->end(), std::begin(Memory));
-    ResetProcessor();
+    Cpu = Z80State{};  // the processor as the program starts
     Options = OptionState{};
     InstallLdirHandlers(true);
     FrameClock = 0;
