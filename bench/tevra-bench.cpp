@@ -107,7 +107,7 @@ void PrepareMachine(std::span<const uint8_t> rom) {
     FRAME_TSTATES = FrameTStatesDefault;
     FrameClock = 0;
     ScanLine = 0;
-    ResetProcessor();
+    Cpu = Z80State{};  // the processor as the program starts
 }
 
 enum class FrameInterrupt { Ignored, Accepted };

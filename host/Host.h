@@ -59,7 +59,6 @@ Answer MessageBox(const std::string& text, const std::optional<std::string>& cap
                   Buttons buttons = Buttons::Ok);
 void Beep();
 void SetWindowTitle(const std::string& title);
-std::string WindowTitle();
 
 struct Rect {
     int x, y, width, height;
@@ -71,8 +70,6 @@ struct Rect {
 // `why` then says what failed.
 bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu, std::string& why);
 void CloseMainWindow();
-// The program's own name: the program file's name without its extension.
-std::string ApplicationName();
 
 // What reaches the main window while the emulation is stopped.
 enum class EventKind {

@@ -207,6 +207,4 @@ void CompleteCreditLine(CreditPart part) {
     }
 }
 
-const std::string& CreditLine() { return Credit; }
-
 }  // namespace tevra

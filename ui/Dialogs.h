@@ -42,7 +42,6 @@ void KeyboardDialog();
 // the first paint two more characters, the About command the last two.
 enum class CreditPart { StartUp, FirstPaint, About };
 void CompleteCreditLine(CreditPart part);
-const std::string& CreditLine();
 // The whole line.
 extern const char* const CreditText;
 

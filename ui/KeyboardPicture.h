@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/Resources.h"
+#include "ui/PictureText.h"
 
 namespace tevra {
 
@@ -32,13 +33,6 @@ struct KeyLegend {
 // The 40 keys row by row, each row from left to right: 1-0, Q-P,
 // A-ENTER, CAPS SHIFT-SPACE.
 const std::array<KeyLegend, KeyboardKeyCount>& KeyLegends();
-
-struct PictureRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
-};
 
 // Where the picture puts things, in the order of KeyLegends.
 struct KeyboardLayout {

@@ -1,5 +1,6 @@
-// The main window: start and end of the platform, fonts, ImGui frames, the
-// menu bar and WaitEvent.
+// The main window: start and end of the platform, ImGui frames, the picture
+// under them and WaitEvent. The fonts are in SdlFonts.cpp, the menu bar in
+// SdlMenuBar.cpp.
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 #include <unistd.h>
@@ -20,8 +21,6 @@ MainWindow Main;
 
 namespace {
 
-const char* const FontFolder = "/usr/share/fonts/truetype/liberation/";
-
 bool FrameActive = false;
 Uint64 LastFrameCounter = 0;
 
@@ -35,50 +34,8 @@ struct Pressed {
 };
 std::vector<Pressed> PressedNow;
 
-std::map<std::pair<std::string, int>, ImFont*> Fonts;
-std::vector<std::pair<std::string, int>> FontsWanted;  // asked for inside a frame
-ImFont* DefaultFont = nullptr;
-
 SDL_Cursor* Cursors[ImGuiMouseCursor_COUNT] = {};
 ImGuiMouseCursor ShownCursor = ImGuiMouseCursor_Arrow;
-
-std::string FontFileOf(const std::string& family) {
-    return family == "Courier" || family == "Courier New" ? "LiberationMono-Regular.ttf" : "LiberationSans-Regular.ttf";
-}
-
-bool FileExists(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
-// Adds a font to the atlas; the renderer's font texture is made again at the
-// next frame.
-ImFont* LoadFont(const std::string& file, int height) {
-    ImGuiIO& io = ImGui::GetIO();
-    ImFont* font = nullptr;
-    const std::string path = std::string(FontFolder) + file;
-    // ImGui asserts on a missing file: look first, and fall back to its own
-    // built-in font at the asked size.
-    if (FileExists(path)) font = io.Fonts->AddFontFromFileTTF(path.c_str(), static_cast<float>(height));
-    if (!font) {
-        ImFontConfig config;
-        config.SizePixels = static_cast<float>(height);
-        font = io.Fonts->AddFontDefault(&config);
-    }
-    Fonts[{file, height}] = font;
-    ImGui_ImplSDLRenderer_DestroyFontsTexture();
-    return font;
-}
-
-void LoadWantedFonts() {
-    if (FontsWanted.empty()) return;
-    for (const auto& [file, height] : FontsWanted)
-        if (!Fonts.count({file, height})) LoadFont(file, height);
-    FontsWanted.clear();
-}
 
 bool TookInput = false;
 
@@ -164,36 +121,6 @@ void DrawScene() {
     }
 }
 
-void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive) {
-    int index = 0;
-    for (const MenuItem& item : items) {
-        ImGui::PushID(index++);
-        if (item.separator) {
-            ImGui::Separator();
-        } else {
-            const std::string text = WithoutMnemonics(item.text);
-            const size_t tab = text.find('\t');
-            const std::string label = text.substr(0, tab);
-            const std::string shortcut = tab == std::string::npos ? std::string() : text.substr(tab + 1);
-            const auto on = Main.enabled.find(item.id);
-            const bool enabled = item.id == 0 || on == Main.enabled.end() || on->second;
-            if (!item.items.empty()) {
-                if (ImGui::BeginMenu(label.c_str(), enabled)) {
-                    DrawMenuItems(item.items, interactive);
-                    ImGui::EndMenu();
-                }
-            } else {
-                const auto mark = Main.checks.find(item.id);
-                const bool checked = mark != Main.checks.end() && mark->second;
-                if (ImGui::MenuItem(label.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), checked, enabled) &&
-                    interactive)
-                    Main.chosenCommand = item.id;
-            }
-        }
-        ImGui::PopID();
-    }
-}
-
 // The pictures' texture format: the window's own when the renderer takes it
 // (no conversion when they are drawn), else ARGB8888.
 Uint32 PictureFormat() {
@@ -205,13 +132,6 @@ Uint32 PictureFormat() {
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
         if (info.texture_formats[i] == window) return window;
     return SDL_PIXELFORMAT_ARGB8888;
-}
-
-void SeedChecks(const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-        if (item.id != 0 && !item.separator) Main.checks[item.id] = item.checked;
-        SeedChecks(item.items);
-    }
 }
 
 void SetStyle() {
@@ -320,10 +240,7 @@ void EndFrame() {
 }
 
 void DrawMainContents(bool interactive) {
-    if (Main.scene != Scene::FullScreen && ImGui::BeginMainMenuBar()) {
-        DrawMenuItems(Main.menu, interactive);
-        ImGui::EndMainMenuBar();
-    }
+    DrawMenuBar(interactive);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const float scale = ClientScale();
     for (const Overlay& o : Main.overlays) {
@@ -349,45 +266,6 @@ void EnsureShown() {
     SDL_SetWindowInputFocus(Main.window);
     Main.shown = true;
     Main.paintPending = true;
-}
-
-ImFont* DialogFont() { return DefaultFont; }
-
-ImFont* FontFor(const std::string& family, int height) {
-    const std::string file = FontFileOf(family);
-    if (height <= 0) height = 13;
-    const auto it = Fonts.find({file, height});
-    if (it != Fonts.end()) return it->second;
-    if (!FrameActive && Main.gui) return LoadFont(file, height);
-    // Inside a frame the atlas is locked: the nearest size stands in until
-    // the font is loaded after the frame.
-    FontsWanted.emplace_back(file, height);
-    ImFont* best = DefaultFont;
-    int bestDistance = INT_MAX;
-    for (const auto& [key, font] : Fonts) {
-        const int distance = (key.first == file ? 0 : 1000) + std::abs(key.second - height);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = font;
-        }
-    }
-    return best;
-}
-
-std::string WithoutMnemonics(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 }  // namespace sdl
@@ -419,7 +297,7 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     Main = MainWindow{};
     Main.title = title;
     Main.menu = menu;
-    SeedChecks(menu);
+    SeedMenuChecks(menu);
 
     Main.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320,
                                    240 + Main.menuHeight, SDL_WINDOW_HIDDEN);
@@ -450,14 +328,8 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     SetStyle();
     ImGui_ImplSDL2_InitForSDLRenderer(Main.window);
     ImGui_ImplSDLRenderer_Init(Main.renderer);
-    // Dialogs and menus ("MS Sans Serif"), "PAUSA" (Courier 14) and the
-    // About banner (Arial 20); other sizes come when asked for.
-    DefaultFont = LoadFont(FontFileOf("MS Sans Serif"), 13);
-    LoadFont(FontFileOf("Courier"), 14);
-    LoadFont(FontFileOf("Arial"), 20);
-    io.FontDefault = DefaultFont;
-    io.Fonts->Build();  // gives the fonts their sizes
-    Main.menuHeight = static_cast<int>(DefaultFont->FontSize + ImGui::GetStyle().FramePadding.y * 2);
+    LoadStartFonts();
+    Main.menuHeight = static_cast<int>(DialogFont()->FontSize + ImGui::GetStyle().FramePadding.y * 2);
     SDL_SetWindowSize(Main.window, 320, 240 + Main.menuHeight);
     SDL_SetWindowPosition(Main.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     // Keys are read as keys; text input is on only while a dialog is open.
@@ -476,9 +348,7 @@ void CloseMainWindow() {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(Main.gui);
-    Fonts.clear();
-    FontsWanted.clear();
-    DefaultFont = nullptr;
+    ForgetFonts();
     if (Main.picture) SDL_DestroyTexture(Main.picture);
     SDL_DestroyRenderer(Main.renderer);
     SDL_DestroyWindow(Main.window);
@@ -490,7 +360,7 @@ void CloseMainWindow() {
     SDL_Quit();
 }
 
-std::string ApplicationName() {
+std::string sdl::ApplicationName() {
     std::string path;
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -556,16 +426,5 @@ void SetWindowTitle(const std::string& title) {
     Main.title = title;
     if (Main.window) SDL_SetWindowTitle(Main.window, title.c_str());
 }
-
-std::string WindowTitle() { return Main.title; }
-
-void SetMenuCheck(int id, bool checked) { Main.checks[id] = checked; }
-
-bool MenuChecked(int id) {
-    const auto it = Main.checks.find(id);
-    return it != Main.checks.end() && it->second;
-}
-
-void EnableMenuItem(int id, bool enabled) { Main.enabled[id] = enabled; }
 
 }  // namespace tevra::host

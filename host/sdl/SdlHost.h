@@ -136,6 +136,22 @@ int WindowHeight();
 // nearest loaded one stands in and the right one follows at the next frame.
 ImFont* FontFor(const std::string& family, int height);
 ImFont* DialogFont();
+// Loads the fonts every run needs and makes the dialog font ImGui's default;
+// with the ImGui context just made, before the first frame.
+void LoadStartFonts();
+// Loads the fonts asked for during the last frame; between frames.
+void LoadWantedFonts();
+// Forgets every font, with the ImGui context that held them.
+void ForgetFonts();
+
+// ---- menu bar ----
+// Takes the initial check marks from the menu's items.
+void SeedMenuChecks(const std::vector<MenuItem>& items);
+// Draws the menu bar, unless the full-screen picture is shown; a choice
+// lands in Main.chosenCommand when `interactive`. Inside a frame.
+void DrawMenuBar(bool interactive);
+// Removes the mnemonic marks: "&File" -> "File", "&&" -> "&".
+std::string WithoutMnemonics(const std::string& text);
 
 // ---- modal windows ----
 // A message box, dialog or file chooser: an ImGui modal popup drawn over the
@@ -166,8 +182,9 @@ ImVec2 CentredPosition(int width, int height);
 // A close asked for while a modal is open cancels it.
 bool CloseRequested();
 
-// Removes the mnemonic marks: "&File" -> "File", "&&" -> "&".
-std::string WithoutMnemonics(const std::string& text);
+// The program's own name, the default caption of message boxes: the
+// program file's name without its extension.
+std::string ApplicationName();
 
 // ---- sound ----
 void CloseSound();

@@ -177,8 +177,6 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
 
 void CloseMainWindow() { WindowOpen = false; }
 
-std::string ApplicationName() { return "tevra"; }
-
 Event WaitEvent() {
     if (Events.empty()) return {EventKind::Close};
     const Event e = Events.front();
@@ -289,7 +287,6 @@ Answer MessageBox(const std::string& text, const std::optional<std::string>& cap
 
 void Beep() { ++Beeps; }
 void SetWindowTitle(const std::string& title) { Title = title; }
-std::string WindowTitle() { return Title; }
 
 void SetMenuCheck(int id, bool checked) { MenuChecks[id] = checked; }
 bool MenuChecked(int id) {

@@ -320,7 +320,7 @@ void LoadVector(const Vector& v) {
         for (size_t k = 0; k < block.bytes.size(); ++k) Initial[static_cast<uint16_t>(block.address + k)] = block.bytes[k];
     std::copy(std::begin(Initial), std::end(Initial), Memory);
 
-    ResetProcessor();
+    Cpu = Z80State{};  // the processor as the program starts
     const Registers& r = v.in;
     Cpu.A = static_cast<uint8_t>(r.af >> 8);
     UnpackF(static_cast<uint8_t>(r.af));

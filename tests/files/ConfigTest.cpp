@@ -151,7 +151,7 @@ void PrintTo(const BlockCopyRun& run, std::ostream* os) {
 }
 
 BlockCopyRun RunBlockCopy(uint8_t opcode) {
-    ResetProcessor();
+    Cpu = Z80State{};  // the processor as the program starts
     ScanLine = 0;
     Memory[0x8000] = 0xED;
     Memory[0x8001] = opcode;

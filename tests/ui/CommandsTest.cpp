@@ -229,7 +229,7 @@ TEST_F(CommandsTest, ResetTitleRule) {
         TapeInputSource = c.source;
         host::SetWindowTitle("Tevra - [gioco.tap]");
         DispatchCommand(menu::Reset);
-        EXPECT_EQ(host::WindowTitle(), c.expected);
+        EXPECT_EQ(testhost::Title, c.expected);
         EXPECT_TRUE(TakeResumeRequest());
     }
 }

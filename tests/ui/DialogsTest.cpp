@@ -129,16 +129,18 @@ TEST_F(DialogsTest, AboutBoxBannerAndTexts) {
 }
 
 TEST_F(DialogsTest, CreditLineIsCompleteOnlyAfterAllThreeSteps) {
+    const std::string whole = CreditText;
+    // Start-up writes the line's start and clears what an earlier run left;
+    // the About box adds its own two characters; the first paint's two are
+    // still missing.
     CompleteCreditLine(CreditPart::StartUp);
-    EXPECT_EQ(CreditLine().size(), 20u);
-    EXPECT_NE(CreditLine(), CreditText);
-    EXPECT_EQ(CreditLine().substr(0, 16), std::string(CreditText).substr(0, 16));
-    CompleteCreditLine(CreditPart::FirstPaint);
-    EXPECT_NE(CreditLine(), CreditText);
+    EXPECT_EQ(CreditShown(), whole.substr(0, 16) + "  " + whole.substr(18, 2));
 
+    // With the first paint the box shows the whole line.
+    CompleteCreditLine(CreditPart::StartUp);
+    CompleteCreditLine(CreditPart::FirstPaint);
     testhost::DialogSteps = {Press(1)};
     DispatchCommand(menu::About);
-    EXPECT_EQ(CreditLine(), CreditText);
     ASSERT_EQ(testhost::Dialogs.size(), 1u);
     EXPECT_NE(Find(testhost::Dialogs[0].resource, ControlKind::Text, 0, CreditText), nullptr)
         << "the box shows the completed line";

@@ -73,7 +73,8 @@ TEST_F(EmulatorDialogTest, StartUpReadsTheOptionsAndCentresTheWindow) {
     EXPECT_EQ(Bytes(Memory, Memory + 0x4000), Rom());
     EXPECT_EQ(Cpu.PC, 0);
     EXPECT_EQ(testhost::PictureColours.size(), 256u);
-    EXPECT_EQ(CreditLine().substr(0, 16), std::string(CreditText).substr(0, 16));
+    EXPECT_EQ(CreditShown().substr(0, 18), std::string(CreditText).substr(0, 16) + "  ")
+        << "start-up writes the credit line's start, the first paint not yet its next two";
 
     // The file's values win over the start state and over the saved audio
     // modes set before it is read.
@@ -177,7 +178,7 @@ TEST_F(EmulatorDialogTest, FirstPaintStartsTheEmulationLaterPaintsOnlyDraw) {
                         {host::EventKind::Paint}, {host::EventKind::Close}};
     EXPECT_EQ(CountingRuns([] { tevra::Run(); }), 1);
     EXPECT_FALSE(firstPaintPending);
-    EXPECT_EQ(CreditLine().substr(0, 18), std::string(CreditText).substr(0, 18));
+    EXPECT_EQ(CreditShown(), CreditText) << "start-up and the first paint wrote all but the About box's part";
     EXPECT_TRUE(testhost::Messages.empty());
     EXPECT_TRUE(testhost::Dialogs.empty());
 

@@ -32,6 +32,10 @@ Pixel At(const host::RgbPicture& p, int x, int y) {
     return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
 }
 
+bool Inside(const PictureRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 int CountIn(const host::RgbPicture& p, const PictureRect& r, const std::function<bool(Pixel)>& match) {
     int count = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
@@ -140,8 +144,8 @@ TEST(KeyboardPictureTest, KeysLieInFourRowsOfTenWithoutOverlapping) {
     for (int i = 0; i < KeyboardKeyCount; ++i) {
         const PictureRect& cap = layout.caps[static_cast<std::size_t>(i)];
         const PictureRect& face = layout.faces[static_cast<std::size_t>(i)];
-        EXPECT_TRUE(whole.Contains(cap.x, cap.y) && whole.Contains(cap.x + cap.width - 1, cap.y + cap.height - 1)) << i;
-        EXPECT_TRUE(cap.Contains(face.x, face.y) && cap.Contains(face.x + face.width - 1, face.y + face.height - 1)) << i;
+        EXPECT_TRUE(Inside(whole, cap.x, cap.y) && Inside(whole, cap.x + cap.width - 1, cap.y + cap.height - 1)) << i;
+        EXPECT_TRUE(Inside(cap, face.x, face.y) && Inside(cap, face.x + face.width - 1, face.y + face.height - 1)) << i;
         EXPECT_GE(face.width, 20) << i;
         EXPECT_GE(face.height, 20) << i;
         if (i % 10 != 0) {

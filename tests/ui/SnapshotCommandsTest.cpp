@@ -39,7 +39,7 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     EXPECT_FALSE(save.dialog.mustExist);
     EXPECT_EQ(ReadFile(folder_ / "gioco.sna").size(), 49179u);
     EXPECT_FALSE(TakeResumeRequest()) << "a save does not resume";
-    EXPECT_EQ(host::WindowTitle(), DefaultTitle);
+    EXPECT_EQ(testhost::Title, DefaultTitle);
 
     Cpu = Z80State{};
     PendingPoke = {0x9000, 0x12};
@@ -57,7 +57,7 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     EXPECT_EQ(Cpu.HL, 0x4444);
     EXPECT_EQ(PendingPoke.address, 0);
     EXPECT_EQ(PendingPoke.value, 0xF3);
-    EXPECT_EQ(host::WindowTitle(), "Tevra - [gioco.sna]");
+    EXPECT_EQ(testhost::Title, "Tevra - [gioco.sna]");
     EXPECT_TRUE(TakeResumeRequest());
     EXPECT_TRUE(testhost::Messages.empty());
 }
@@ -81,7 +81,7 @@ TEST_F(SnapshotCommandsTest, CancelOrFailureClearsThePokeAndStaysPaused) {
         EXPECT_EQ(PendingPoke.address, 0);
         EXPECT_EQ(PendingPoke.value, 0xF3);
         EXPECT_FALSE(TakeResumeRequest());
-        EXPECT_EQ(host::WindowTitle(), DefaultTitle);
+        EXPECT_EQ(testhost::Title, DefaultTitle);
         if (c.message) {
             ASSERT_EQ(testhost::Messages.size(), 1u);
             EXPECT_EQ(testhost::Messages[0].text, c.message);
@@ -120,7 +120,7 @@ TEST_F(SnapshotCommandsTest, LastLetterChoosesTheLoader) {
         EXPECT_EQ(LoadSnapshotFile((folder_ / c.name).string()), c.loaded);
         if (c.loaded) {
             EXPECT_EQ(Cpu.PC, c.pc);
-            EXPECT_EQ(host::WindowTitle(), std::string("Tevra - [") + c.name + "]");
+            EXPECT_EQ(testhost::Title, std::string("Tevra - [") + c.name + "]");
             EXPECT_TRUE(testhost::Messages.empty());
         } else {
             ASSERT_EQ(testhost::Messages.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(SnapshotCommandsTest, FunctionKeysRunTheCommands) {
     testhost::OnFrame = nullptr;
     testhost::ReleaseMouse(host::MouseButton::Left);
     EXPECT_EQ(afterLoad, 3) << "the loaded machine ran";
-    EXPECT_EQ(host::WindowTitle(), "Tevra - [f2.sna]");
+    EXPECT_EQ(testhost::Title, "Tevra - [f2.sna]");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "machine/WindowModes.h"
 #include "tests/support/MachineSupport.h"
 #include "ui/Commands.h"
+#include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
@@ -44,6 +45,26 @@ inline Bytes ReadFile(const fs::path& file) {
 inline void WriteFile(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The About box's third banner line as the box shows it: the box is run
+// (Esc closes it) and its run taken off the host's record again.
+inline std::string CreditShown() {
+    const size_t before = testhost::Dialogs.size();
+    AboutDialog();
+    if (testhost::Dialogs.size() != before + 1) {
+        ADD_FAILURE() << "the About box did not open";
+        return {};
+    }
+    std::vector<std::string> banner;
+    for (const host::Control& c : testhost::Dialogs.back().resource.controls)
+        if (c.kind == host::ControlKind::Text) banner.push_back(c.text);
+    testhost::Dialogs.pop_back();
+    if (banner.size() != 3) {
+        ADD_FAILURE() << "the About box has " << banner.size() << " banner lines";
+        return {};
+    }
+    return banner[2];
 }
 
 // The machine as start-up leaves it, the main window open with menu 129
