@@ -29,7 +29,8 @@ host::DialogResource PokeDialogResource();
 host::DialogResource SpeedDialogResource();
 // The banner's third line is the credit line as far as it has been put
 // together.
-host::DialogResource AboutDialogResource(const std::string& creditLine);
+// `romLine` names the ROM this run loaded (AboutRomLine).
+host::DialogResource AboutDialogResource(const std::string& creditLine, const std::string& romLine = "");
 host::DialogResource KeyboardDialogResource();
 
 // The About box's texts, as the dialog shows them.
