@@ -111,6 +111,7 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     ASSERT_EQ(Start(), StartUp::Complete) << "a missing ROM does not stop the start-up";
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco a caricare la ROM");
+    EXPECT_EQ(AboutRomLine(), "ROM: nessuna");
 
     EXPECT_EQ(Options.highVideoSync, 0);
     EXPECT_EQ(Options.audioMode, 0);
@@ -136,6 +137,33 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     testhost::Events = {{host::EventKind::Close}};
     tevra::Run();
     EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), Saved());
+}
+
+// Started from a folder without rom.bin, with only the package's ROM
+// installed: that ROM runs, the options live in the working folder, and the
+// About box names the ROM.
+TEST_F(EmulatorDialogTest, WithoutRomHereThePackageRomRunsAndTheOptionsStayHere) {
+    fs::remove(folder_ / "rom.bin");
+    fs::create_directory(folder_ / "package");
+    PackageRom = folder_ / "package" / "opense.rom";
+    WriteFile(PackageRom, Rom());
+    WriteFile(folder_ / "TEVRA.CFG", SavedFile);
+
+    ASSERT_EQ(Start(), StartUp::Complete);
+    EXPECT_TRUE(testhost::Messages.empty());
+    EXPECT_EQ(Bytes(Memory, Memory + 0x4000), Rom());
+    EXPECT_EQ(Saved(), SavedFile) << "the working folder's options";
+
+    testhost::DialogSteps = {};
+    testhost::Events = {{host::EventKind::Command, menu::About}, {host::EventKind::Close}};
+    tevra::Run();
+    ASSERT_EQ(testhost::Dialogs.size(), 1u);
+    bool named = false;
+    for (const host::Control& c : testhost::Dialogs[0].resource.controls)
+        named = named || c.text == "ROM: " + PackageRom.string();
+    EXPECT_TRUE(named);
+    EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), SavedFile);
+    EXPECT_EQ(fs::directory_iterator(folder_ / "package")->path(), PackageRom) << "nothing written beside it";
 }
 
 // Without a sound device the start-up still reads, applies and saves the
