@@ -42,8 +42,12 @@ extern uint32_t PlaySlot;
 // not started.
 void ResetSoundState();
 
-// Creates the playback buffer. On failure shows the step's message and
-// returns false; the caller abandons its own remaining work.
+// Creates the playback buffer: at start-up, and again whenever the output
+// was released and is wanted back. On failure it shows the step's message
+// and returns false; the program then carries on without a buffer, silent as
+// with "Niente" (every operation here skips the missing buffer), while
+// `audioMode` and `beeperEnabled` keep the user's choice. A later call that
+// succeeds brings the sound back.
 bool OpenSoundOutput();
 
 // At every entry of the frame loop, before its first instruction.

@@ -27,8 +27,15 @@ constexpr std::size_t HighVideoSync = 0, LdirExact = 1, Issue2 = 2, FullScreen =
 
 constexpr uint16_t DefaultLineTicks = 75;
 
-// The file checked by OpenConfigForWriting, while a save is allowed.
+// The file checked by OpenConfigForWriting, until the close has saved it.
 std::optional<std::filesystem::path> SaveTarget;
+// Whether that check found the file writable.
+bool SaveAllowed = false;
+
+bool IsFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return !file.empty() && std::filesystem::is_regular_file(file, error);
+}
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
@@ -50,7 +57,61 @@ void PutWord(ConfigBytes& bytes, std::size_t offset, uint16_t value) {
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Writes Options through a temporary file beside `target`; false when the
+// file could not be replaced, which keeps the old one.
+bool SaveOptionsTo(const std::filesystem::path& target) {
+    const ConfigBytes bytes = EncodeOptions(Options);
+    const std::filesystem::path temporary = TemporaryPathFor(target);
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;  // nothing was created
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        out.close();
+        written = !out.fail();
+    }
+    std::error_code error;
+    if (written) std::filesystem::rename(temporary, target, error);
+    if (written && !error) return true;
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
 }  // namespace
+
+FilePlaces FilesInUse;
+std::filesystem::path PackageRom = PackageRomPath;
+
+FilePlaces ChooseFilePlaces(const std::filesystem::path& workingFolder, const std::filesystem::path& programFolder,
+                            const std::filesystem::path& packageRom) {
+    FilePlaces places;
+    places.romFound = true;
+    if (IsFile(workingFolder / RomFileName)) {
+        places.rom = workingFolder / RomFileName;
+        places.config = workingFolder / ConfigFileName;
+    } else if (!programFolder.empty() && IsFile(programFolder / RomFileName)) {
+        places.rom = programFolder / RomFileName;
+        places.config = programFolder / ConfigFileName;
+    } else if (IsFile(packageRom)) {
+        // The package's folder is not ours to write in.
+        places.rom = packageRom;
+        places.config = workingFolder / ConfigFileName;
+    } else {
+        places.romFound = false;
+        places.rom = workingFolder / RomFileName;
+        places.config = workingFolder / ConfigFileName;
+    }
+    return places;
+}
+
+FilePlaces FindFilePlaces() {
+    std::error_code error;
+    std::filesystem::path working = std::filesystem::current_path(error);
+    if (error) working = ".";
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return ChooseFilePlaces(working, error ? std::filesystem::path() : program.parent_path(), PackageRom);
+}
 
 OptionState ResetOptions() {
     OptionState reset;
@@ -155,7 +216,8 @@ void PutOptionsIntoEffect() {
 }
 
 bool OpenConfigForWriting(const std::filesystem::path& file) {
-    SaveTarget.reset();
+    SaveTarget = file;
+    SaveAllowed = false;
     std::error_code error;
     const bool exists = std::filesystem::exists(file, error);
     if (error) return false;
@@ -176,29 +238,19 @@ bool OpenConfigForWriting(const std::filesystem::path& file) {
     }
     std::filesystem::remove(temporary, error);
 
-    SaveTarget = file;
+    SaveAllowed = true;
     return true;
+}
+
+std::string SaveFailedMessage(const std::filesystem::path& file) {
+    return "Non riesco a salvare le opzioni in " + file.string();
 }
 
 void WriteOptions() {
     if (!SaveTarget) return;
     const std::filesystem::path target = *SaveTarget;
     SaveTarget.reset();
-
-    const ConfigBytes bytes = EncodeOptions(Options);
-    const std::filesystem::path temporary = TemporaryPathFor(target);
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return;  // nothing was created
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-        written = !out.fail();
-    }
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, target, error);
-    if (!written || error) std::filesystem::remove(temporary, error);
+    if (!SaveAllowed || !SaveOptionsTo(target)) host::MessageBox(SaveFailedMessage(target));
 }
 
 }  // namespace tevra

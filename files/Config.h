@@ -1,5 +1,11 @@
-// The two files beside the program: rom.bin, the 16 KiB ROM image, and
+// The two files of the program: rom.bin, the 16 KiB ROM image, and
 // TEVRA.CFG, the user's options from one run to the next.
+//
+// Where they are (ChooseFilePlaces): rom.bin of the working folder when
+// there is one, else the one beside the program, else the free ROM of the
+// opense-basic package when that is installed. TEVRA.CFG sits beside the
+// rom.bin that was used; with the package's ROM, or with none at all, it is
+// in the working folder.
 //
 // TEVRA.CFG is exactly 22 bytes, no header, in this order:
 //    0 highVideoSync      0/1       invalid -> 0
@@ -32,6 +38,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "core/Options.h"
 
@@ -42,6 +49,29 @@ using ConfigBytes = std::array<uint8_t, ConfigFileSize>;
 
 inline constexpr const char* ConfigFileName = "TEVRA.CFG";
 inline constexpr const char* RomFileName = "rom.bin";
+// The free replacement ROM that Debian's opense-basic package installs.
+inline constexpr const char* PackageRomPath = "/usr/share/spectrum-roms/opense.rom";
+
+// Where this run takes its ROM from and keeps its options.
+struct FilePlaces {
+    std::filesystem::path rom;     // the ROM image to load
+    std::filesystem::path config;  // TEVRA.CFG
+    bool romFound = false;         // false: no ROM anywhere; `rom` names the working folder's
+};
+
+// The choice described at the top, from the three places a ROM may be.
+FilePlaces ChooseFilePlaces(const std::filesystem::path& workingFolder, const std::filesystem::path& programFolder,
+                            const std::filesystem::path& packageRom = PackageRomPath);
+
+// The same for this process: the current folder, the folder of the running
+// program file and PackageRom.
+FilePlaces FindFilePlaces();
+// Where FindFilePlaces looks for the package's ROM; PackageRomPath unless a
+// test points it elsewhere.
+extern std::filesystem::path PackageRom;
+
+// The places start-up chose, for the About box.
+extern FilePlaces FilesInUse;
 
 // The options a rejected file leaves: the built-in values except a refresh
 // rate of 2 (25 Hz) and 2 in savedRefreshRate.
@@ -77,11 +107,16 @@ void PutOptionsIntoEffect();
 // file keeps its contents, a missing one is not created.
 bool OpenConfigForWriting(const std::filesystem::path& file = ConfigFileName);
 
-// Saves Options to the file checked by OpenConfigForWriting, or does nothing
-// when that check failed or was never made. The bytes go to a temporary file
-// beside it that then replaces it, so an end at any moment leaves either the
-// old file or the new one. Failures are silent and keep the old file. One
-// save per check: a second call does nothing until the next check.
+// Saves Options to the file checked by OpenConfigForWriting. The bytes go to
+// a temporary file beside it that then replaces it, so an end at any moment
+// leaves either the old file or the new one. When the check failed, or the
+// save fails, the old file is kept and a message names the file: the
+// options of this run are lost, and the user should know before the program
+// ends. Nothing happens when no check was made. One save per check: a
+// second call does nothing until the next check.
 void WriteOptions();
+
+// The message of a save that failed.
+std::string SaveFailedMessage(const std::filesystem::path& file);
 
 }  // namespace tevra

@@ -101,12 +101,12 @@ host::DialogResource TapeSettingsDialogResource() {
     return d;
 }
 
-host::DialogResource AboutDialogResource(const std::string& creditLine) {
+host::DialogResource AboutDialogResource(const std::string& creditLine, const std::string& romLine) {
     host::DialogResource d;
     d.id = dialog::AboutId;
     d.caption = "Informazioni";
     d.width = 330;
-    d.height = 240;
+    d.height = 262;
     d.controls = {
         Make(ControlKind::GroupBox, 0, "", 5, 0, 320, 78),
         BannerLine(AboutTitle, 100, 10),
@@ -115,7 +115,8 @@ host::DialogResource AboutDialogResource(const std::string& creditLine) {
         Make(ControlKind::Label, 0, AboutTerms, 10, 86, 310, 64),
         Make(ControlKind::Label, 0, AboutDocumentation, 10, 156, 310, 16),
         Make(ControlKind::Label, 0, AboutContact, 10, 178, 310, 16),
-        Make(ControlKind::DefaultButton, dialog::AboutOk, "OK", 125, 206, 80, 24),
+        Make(ControlKind::Label, 0, romLine, 10, 200, 310, 16),
+        Make(ControlKind::DefaultButton, dialog::AboutOk, "OK", 125, 228, 80, 24),
     };
     return d;
 }

@@ -37,7 +37,8 @@ host::DialogResource SpeedDialogResource();
 host::DialogResource TapeSettingsDialogResource();
 // The banner's third line is the credit line as far as it has been put
 // together.
-host::DialogResource AboutDialogResource(const std::string& creditLine);
+// `romLine` names the ROM this run loaded (AboutRomLine).
+host::DialogResource AboutDialogResource(const std::string& creditLine, const std::string& romLine = "");
 host::DialogResource KeyboardDialogResource();
 host::DialogResource AudioFileDialogResource();
 

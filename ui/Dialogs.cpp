@@ -6,6 +6,7 @@
 #include "audio/AudioFile.h"
 #include "audio/LiveInput.h"
 #include "core/Options.h"
+#include "files/Config.h"
 #include "files/PendingPoke.h"
 #include "host/Host.h"
 #include "ui/DialogResources.h"
@@ -69,37 +70,43 @@ enum class AppliedBy { Ok, CloseBox };
 // puts back the speed it found.
 constexpr uint16_t LiveSpeedTicks = 78;
 
-void ApplyPercent(int percent) {
+bool SoundCardForced() { return Options.lineTicks != FullSpeedTicks || Options.maxSpeed != 0; }
+
+// The sound card cannot keep time away from 100 % or at maximum speed, so
+// `audioMode` is forced to the speaker route while either is in force, and
+// the user's own choice comes back when neither is. While it is forced both
+// saved fields hold that choice, never the forced value, whichever of the
+// two began first and whichever ends first; the choice is read back from
+// savedAudioModeSpeed, which F9 keeps too. Entries that leave the speed as
+// it is and maximum speed as it is change nothing: the second application
+// that follows OK is harmless, and a choice made in the menu at 100 % stays.
+void ApplySpeed(DialogData& data, AppliedBy by) {
+    const bool wasForced = SoundCardForced();
+    const int choice = wasForced ? Options.savedAudioModeSpeed : Options.audioMode;
+
+    const bool maximum = data.checked[dialog::SpeedMaximum];
     // Anything but 1-7,500 per cent would give no speed or a lineTicks of 0:
     // such an entry leaves the speed alone.
-    if (percent < 1 || percent > TicksPerCent) return;
-    const int old = Options.lineTicks;
-    Options.lineTicks = static_cast<uint16_t>(TicksPerCent / percent);
-    if (Options.lineTicks == FullSpeedTicks) {
-        Options.audioMode = Options.savedAudioModeSpeed;
-    } else {
-        // Away from 100 % only the speaker route keeps time; the user's
-        // choice comes back at 100 %.
-        if (old == FullSpeedTicks) Options.savedAudioModeSpeed = Options.audioMode;
-        Options.audioMode = AudioMode::NoSoundCard;
-    }
-}
-
-void ApplySpeed(DialogData& data, AppliedBy by) {
-    const bool maximum = data.checked[dialog::SpeedMaximum];
+    const int percent = DecimalValue(data.text[dialog::SpeedPercent]);
     if (LiveInputActive) Options.lineTicks = LiveSpeedTicks;
-    else ApplyPercent(DecimalValue(data.text[dialog::SpeedPercent]));
-    if (maximum == (Options.maxSpeed != 0)) return;
-    if (maximum) {
-        Options.savedRefreshRate = Options.refreshRate;
-        Options.savedAudioModeMax = Options.audioMode;
-        Options.refreshRate = by == AppliedBy::Ok ? 5 : 3;
+    else if (percent >= 1 && percent <= TicksPerCent) Options.lineTicks = static_cast<uint16_t>(TicksPerCent / percent);
+    if (maximum != (Options.maxSpeed != 0)) {
+        if (maximum) {
+            Options.savedRefreshRate = Options.refreshRate;
+            Options.refreshRate = by == AppliedBy::Ok ? 5 : 3;
+            Options.maxSpeed = 1;
+        } else {
+            Options.refreshRate = Options.savedRefreshRate;
+            Options.maxSpeed = 0;
+        }
+    }
+
+    if (SoundCardForced()) {
+        Options.savedAudioModeSpeed = choice;
+        Options.savedAudioModeMax = choice;
         Options.audioMode = AudioMode::NoSoundCard;
-        Options.maxSpeed = 1;
-    } else {
-        Options.audioMode = Options.savedAudioModeMax;
-        Options.refreshRate = Options.savedRefreshRate;
-        Options.maxSpeed = 0;
+    } else if (wasForced) {
+        Options.audioMode = choice;
     }
 }
 
@@ -111,9 +118,10 @@ bool SpeedEvent(DialogData& data, DialogEvent event, int id) {
         return true;
     case DialogEvent::Button:
         if (id == dialog::SpeedOk) {
-            // Once: applied a second time, 100 % would put the saved audio
-            // mode back over the one that maximum speed has just forced.
+            // OK applies the entries, then the close that follows applies
+            // them again, which finds nothing left to change.
             ApplySpeed(data, AppliedBy::Ok);
+            ApplySpeed(data, AppliedBy::CloseBox);
             return true;
         }
         if (id == dialog::SpeedCancel) {
@@ -186,7 +194,12 @@ void AudioFileDialog() {
 void AboutDialog() {
     CompleteCreditLine(CreditPart::About);
     DialogData data;
-    host::RunDialog(AboutDialogResource(Credit), data, CloseOnAny);
+    host::RunDialog(AboutDialogResource(Credit, AboutRomLine()), data, CloseOnAny);
+}
+
+std::string AboutRomLine() {
+    if (!FilesInUse.romFound) return "ROM: nessuna";
+    return "ROM: " + FilesInUse.rom.string();
 }
 
 void KeyboardDialog() {

@@ -33,6 +33,9 @@ void AudioFileDialog();
 
 // "Informazioni...".
 void AboutDialog();
+// The About box's line naming the ROM this run uses: "ROM: " and its path,
+// or "ROM: nessuna" when none was found.
+std::string AboutRomLine();
 
 // "Mostra tastiera...".
 void KeyboardDialog();

@@ -44,23 +44,20 @@ StartUp InitialiseDialog(std::string& why) {
     InstallSnapshotKeys();
     InstallTapeHandlers();
 
-    LoadRom();
+    FilesInUse = FindFilePlaces();
+    LoadRom(FilesInUse.rom);
     CompleteCreditLine(CreditPart::StartUp);
     PowerOnMachine();
     FixStartUpOptions();
-    if (!OpenSoundOutput()) {
-        // The paused picture still needs its colours; the window shows
-        // where and as large as it is.
-        LoadPictureColours();
-        const host::Rect window = host::WindowRect();
-        host::PlaceWindow(window.x, window.y, window.width, window.height);
-        return StartUp::Abandoned;
-    }
+    // Without a sound device the program goes on silent: its message has
+    // been shown, every sound operation skips the missing buffer, and the
+    // user's choice of output stays in the options and is saved unchanged.
+    OpenSoundOutput();
     Options.savedAudioModeSpeed = Options.audioMode;
     Options.savedAudioModeMax = Options.audioMode;
     LoadPictureColours();
-    if (ReadOptions()) MarkAllFromOptions();
-    OpenConfigForWriting();
+    if (ReadOptions(FilesInUse.config)) MarkAllFromOptions();
+    OpenConfigForWriting(FilesInUse.config);
     PlaceStartWindow();
     return StartUp::Complete;
 }

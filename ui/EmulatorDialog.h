@@ -6,9 +6,10 @@
 // of the About box's credit line, the machine's start state and the options
 // that start-up fixes, the sound output, the saved audio modes, the picture
 // colours, the option file read, the option file checked for writing, the
-// window sized and centred. A sound output that cannot be made ends the
-// start-up after its message: the options keep their built-in values,
-// nothing is saved at the end and the window keeps its size.
+// window sized and centred. The ROM and the option file are looked for as
+// files/Config.h says. A sound output that cannot be made is reported and
+// the start-up goes on without it: the program runs silent, and the options
+// are read, applied and saved as usual.
 //
 // The first paint starts the emulation. Later a click in the window resumes
 // it, and commands that resume it run it again when they are done.
@@ -25,7 +26,6 @@ extern bool firstPaintPending;
 
 enum class StartUp {
     Complete,
-    Abandoned,  // the sound output failed; the dialog still runs
     NoWindow,   // no window could be opened; `why` says why
 };
 StartUp InitialiseDialog(std::string& why);

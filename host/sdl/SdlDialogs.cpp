@@ -319,15 +319,19 @@ void RunDialog(const DialogResource& dialog, DialogData& data, const DialogHandl
     level.resizable = dialog.resizable;
     level.closeBox = true;
     level.draw = [&](bool top) { window.Draw(top); };
-    int closeTries = 0;  // a close of the program asked for: close box first, then Esc
+    // A close of the program asked for while the dialog is open cancels it
+    // as Esc does: what was half typed is never applied.
+    bool cancelledForClose = false;
     RunModal(level, [&] {
         std::optional<std::pair<DialogEvent, int>> event = window.TakeEvent();
         if (level.closeClicked) {
             level.closeClicked = false;
             event = {DialogEvent::CloseBox, 0};
         }
-        if (!event && CloseRequested() && closeTries < 2)
-            event = {closeTries++ == 0 ? DialogEvent::CloseBox : DialogEvent::Escape, 0};
+        if (CloseRequested() && !cancelledForClose) {
+            cancelledForClose = true;
+            event = {DialogEvent::Escape, 0};
+        }
         if (!event) return false;
         window.ToData();
         if (handler(data, event->first, event->second)) return true;

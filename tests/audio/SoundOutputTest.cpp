@@ -161,6 +161,19 @@ TEST_F(SoundOutputTest, AReleasedBufferIsNotTouchedUntilItIsCreatedAgain) {
     RestartSound(true);
     EXPECT_TRUE(testhost::PlaybackEvents.empty()) << "first: " << Describe(testhost::PlaybackEvents.front());
 
+    // Made again when the device has gone: its message, then the same
+    // silence, with the user's choice still in the options.
+    testhost::PlaybackOpenResult = host::SoundOpen::DeviceFailed;
+    EXPECT_FALSE(OpenSoundOutput());
+    EXPECT_EQ(testhost::Messages.size(), 1u);
+    BeginLoopSound();
+    PushSamples(3000);
+    StopSound();
+    EXPECT_TRUE(testhost::PlaybackEvents.empty()) << "first: " << Describe(testhost::PlaybackEvents.front());
+    EXPECT_EQ(Options.audioMode, 0);
+
+    // A later creation that works brings the sound back.
+    testhost::PlaybackOpenResult = host::SoundOpen::Ok;
     ASSERT_TRUE(OpenSoundOutput());
     TakeEvents();
     BeginLoopSound();

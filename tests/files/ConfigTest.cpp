@@ -499,14 +499,21 @@ TEST_F(ConfigTest, AbnormalEndKeepsThePreviousFile) {
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
 }
 
-TEST_F(ConfigTest, FailedCheckSavesNothing) {
+// A check that failed at start-up saves nothing at the close, and says so
+// with the file's path before the program ends.
+TEST_F(ConfigTest, FailedCheckSavesNothingAndSaysSo) {
     // The folder does not exist at start-up; it appears before the close.
     const fs::path later = folder_ / "later";
     EXPECT_FALSE(OpenConfigForWriting(later / "TEVRA.CFG"));
     fs::create_directory(later);
     Options = BaseOptions;
+    ASSERT_TRUE(testhost::Messages.empty()) << "the check itself reports nothing";
     WriteOptions();
     EXPECT_TRUE(Listing(later).empty());
+    ASSERT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + (later / "TEVRA.CFG").string());
+    EXPECT_FALSE(testhost::Messages[0].caption.has_value()) << "the application's name";
+    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::Ok);
 
     // The temporary file's place is taken.
     WriteFile(config_, BaseBytes);
@@ -518,11 +525,13 @@ TEST_F(ConfigTest, FailedCheckSavesNothing) {
     WriteOptions();
     EXPECT_EQ(ReadFile(config_), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG", "later"}));
+    ASSERT_EQ(testhost::Messages.size(), 2u);
+    EXPECT_EQ(testhost::Messages[1].text, "Non riesco a salvare le opzioni in " + config_.string());
 }
 
 // Each way the save can fail at close leaves the previous file and no
-// temporary file of ours.
-TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
+// temporary file of ours, and is reported with the file's path.
+TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
     struct Case {
         const char* name;
         std::function<bool()> breakSave;  // after the check; false: cannot be set up here
@@ -556,6 +565,7 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& name : Listing(folder_)) fs::remove_all(folder_ / name);
+        testhost::Messages.clear();
         WriteFile(config_, BaseBytes);
         ASSERT_TRUE(OpenConfigForWriting(config_));
         if (!c.breakSave()) {
@@ -571,7 +581,8 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
         } else {
             EXPECT_EQ(Listing(config_), (std::set<std::string>{"keep"}));
         }
-        EXPECT_TRUE(testhost::Messages.empty());
+        ASSERT_EQ(testhost::Messages.size(), 1u);
+        EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + config_.string());
     }
 }
 
@@ -587,6 +598,8 @@ TEST_F(ConfigTest, ReadOnlyFolderKeepsThePreviousFile) {
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
     EXPECT_EQ(ReadFile(config_), BaseBytes);
+    ASSERT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + config_.string());
 }
 
 // One save per check, as the file of a run is written once at its close.
@@ -600,6 +613,70 @@ TEST_F(ConfigTest, SaveHappensOncePerCheck) {
     Options = BuiltIn;
     WriteOptions();
     EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_TRUE(testhost::Messages.empty()) << "nothing failed";
+}
+
+// ---- where the files are ----
+
+// rom.bin of the working folder first, then the one beside the program,
+// then the package's ROM; TEVRA.CFG beside the rom.bin used, else in the
+// working folder.
+TEST_F(ConfigTest, FilesAreFoundInTheWorkingFolderBesideTheProgramOrInThePackage) {
+    const fs::path working = folder_ / "working", program = folder_ / "program", package = folder_ / "opense.rom";
+    fs::create_directories(working);
+    fs::create_directories(program);
+    const struct {
+        const char* name;
+        bool inWorking, inProgram, inPackage;
+        fs::path rom, config;
+        bool found;
+    } cases[] = {
+        {"all three", true, true, true, working / "rom.bin", working / "TEVRA.CFG", true},
+        {"working folder only", true, false, false, working / "rom.bin", working / "TEVRA.CFG", true},
+        {"program folder and package", false, true, true, program / "rom.bin", program / "TEVRA.CFG", true},
+        {"package only", false, false, true, package, working / "TEVRA.CFG", true},
+        {"none", false, false, false, working / "rom.bin", working / "TEVRA.CFG", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& rom : {working / "rom.bin", program / "rom.bin", package}) fs::remove(rom);
+        if (c.inWorking) WriteFile(working / "rom.bin", Bytes(0x4000, 1));
+        if (c.inProgram) WriteFile(program / "rom.bin", Bytes(0x4000, 2));
+        if (c.inPackage) WriteFile(package, Bytes(0x4000, 3));
+        const FilePlaces places = ChooseFilePlaces(working, program, package);
+        EXPECT_EQ(places.rom, c.rom);
+        EXPECT_EQ(places.config, c.config);
+        EXPECT_EQ(places.romFound, c.found);
+    }
+    // A folder named rom.bin is no ROM; an unknown program folder is skipped.
+    fs::remove(package);
+    fs::create_directory(working / "rom.bin");
+    WriteFile(program / "rom.bin", Bytes(0x4000, 2));
+    EXPECT_EQ(ChooseFilePlaces(working, program, package).rom, program / "rom.bin");
+    EXPECT_FALSE(ChooseFilePlaces(working, fs::path(), package).romFound);
+}
+
+// This process: the folder it runs in, and the folder of its program file.
+TEST_F(ConfigTest, TheProgramFolderIsWhereTheRunningProgramIs) {
+    const fs::path previous = fs::current_path();
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    const bool programHasRom = fs::exists(program / "rom.bin");
+    fs::current_path(folder_);
+    PackageRom = folder_ / "no package";
+    const FilePlaces none = FindFilePlaces();
+    WriteFile(folder_ / "rom.bin", Bytes(0x4000, 1));
+    const FilePlaces working = FindFilePlaces();
+    fs::current_path(previous);
+    PackageRom = PackageRomPath;
+
+    EXPECT_EQ(working.rom, folder_ / "rom.bin");
+    EXPECT_EQ(working.config, folder_ / "TEVRA.CFG");
+    if (programHasRom) {
+        EXPECT_EQ(none.rom, program / "rom.bin");
+    } else {
+        EXPECT_FALSE(none.romFound);
+        EXPECT_EQ(none.config, folder_ / "TEVRA.CFG");
+    }
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ TEST_F(DialogsTest, AboutBoxBannerAndTexts) {
     int labels = 0;
     for (const host::Control& c : about.controls) labels += c.kind == ControlKind::Label && !c.text.empty();
     EXPECT_EQ(labels, 3) << "terms, documentation, contact";
+
+    // A fourth line names the ROM in use, above the OK button.
+    const host::DialogResource withRom = AboutDialogResource(CreditText, "ROM: /usr/share/spectrum-roms/opense.rom");
+    const host::Control* rom = Find(withRom, ControlKind::Label, 0, "ROM: /usr/share/spectrum-roms/opense.rom");
+    ASSERT_NE(rom, nullptr);
+    EXPECT_TRUE(Inside(withRom, *rom));
+    EXPECT_LT(rom->y + rom->height, Find(withRom, ControlKind::DefaultButton, 1)->y);
 }
 
 TEST_F(DialogsTest, CreditLineIsCompleteOnlyAfterAllThreeSteps) {
@@ -364,6 +371,82 @@ TEST_F(DialogsTest, AnnullaAndEscApplyNothingTheNextCloseBoxDoes) {
     testhost::DialogSteps = {Event(DialogEvent::CloseBox, {{1001, "50"}})};
     SpeedDialog();
     EXPECT_EQ(Options.lineTicks, 150) << "a new opening forgets the earlier Annulla";
+}
+
+// The sound card is forced off while the speed is not 100 % or maximum
+// speed is on, and the user's choice of output comes back when neither is,
+// in whatever order the two were switched, by OK or by the close box. After
+// every step the output is checked: forced, or the user's choice.
+TEST_F(DialogsTest, SpeedAndMaximumSpeedGiveBackTheUsersSoundChoice) {
+    struct Step {
+        const char* percent;
+        bool maximum;
+        DialogEvent event = DialogEvent::Button;  // OK, or the close box
+    };
+    const struct {
+        const char* name;
+        int audioMode, beeperEnabled;  // the user's choice, made at 100 %
+        std::vector<Step> steps;
+    } cases[] = {
+        // Slowed, then maximum speed, then both off with one OK.
+        {"50 %, maximum, one OK back", 0, 1, {{"50", false}, {"50", true}, {"100", false}}},
+        // Maximum speed switched on at 100 %: the second application that
+        // follows OK must not bring the sound card back.
+        {"maximum at 100 %", 0, 1, {{"100", true}, {"100", false}}},
+        {"maximum, then 50 %, back one by one", 0, 1, {{"100", true}, {"50", true}, {"100", true}, {"100", false}}},
+        {"maximum, then 50 %, max off first", 0, 1, {{"100", true}, {"50", true}, {"50", false}, {"100", false}}},
+        {"both at once and back", 0, 1, {{"50", true}, {"100", false}}},
+        {"close box", 0, 1,
+         {{"50", false, DialogEvent::CloseBox}, {"50", true, DialogEvent::CloseBox},
+          {"100", false, DialogEvent::CloseBox}}},
+        {"Speaker kept", 1, 1, {{"50", false}, {"50", true}, {"100", false}}},
+        {"Niente kept", 1, 0, {{"100", true}, {"200", true}, {"100", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options = OptionState{};
+        Options.refreshRate = 2;
+        // Chosen in the menu at 100 %; the saved fields still hold what
+        // start-up gave them.
+        Options.savedAudioModeSpeed = 1 - c.audioMode;
+        Options.savedAudioModeMax = 1 - c.audioMode;
+        Options.audioMode = c.audioMode;
+        Options.beeperEnabled = c.beeperEnabled;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::string(step.percent) + (step.maximum ? " % with maximum" : " %"));
+            testhost::DialogSteps = {step.event == DialogEvent::Button
+                                         ? Press(1002, {{1001, step.percent}}, {{1004, step.maximum}})
+                                         : Event(step.event, {{1001, step.percent}}, {{1004, step.maximum}})};
+            SpeedDialog();
+            ASSERT_EQ(Options.maxSpeed, step.maximum ? 1 : 0);
+            const bool forced = Options.lineTicks != 75 || step.maximum;
+            EXPECT_EQ(Options.audioMode, forced ? 1 : c.audioMode);
+        }
+        EXPECT_EQ(Options.lineTicks, 75);
+        EXPECT_EQ(Options.refreshRate, 2);
+        EXPECT_EQ(Options.beeperEnabled, c.beeperEnabled);
+    }
+}
+
+// F9 keeps the choice in savedAudioModeSpeed alone; the dialog switching
+// maximum speed off finds it there, and F9 switching off finds the one the
+// dialog kept.
+TEST_F(DialogsTest, SpeedDialogAndF9ShareTheUsersSoundChoice) {
+    Options.audioMode = 0;
+    Options.savedAudioModeMax = 1;  // left from an earlier run
+    ToggleMaxSpeed();
+    ASSERT_EQ(Options.audioMode, 1);
+    testhost::DialogSteps = {Press(1002, {{1001, "100"}}, {{1004, false}})};
+    SpeedDialog();
+    EXPECT_EQ(Options.maxSpeed, 0);
+    EXPECT_EQ(Options.audioMode, 0);
+
+    testhost::DialogSteps = {Press(1002, {{1001, "100"}}, {{1004, true}})};
+    SpeedDialog();
+    ASSERT_EQ(Options.audioMode, 1);
+    ToggleMaxSpeed();
+    EXPECT_EQ(Options.maxSpeed, 0);
+    EXPECT_EQ(Options.audioMode, 0);
 }
 
 TEST_F(DialogsTest, SpeedCommandResumesThenMarksTheAudioOutput) {

@@ -9,6 +9,7 @@
 #include "core/LoopClocks.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
+#include "files/Config.h"
 #include "files/SnapshotFiles.h"
 #include "machine/FrameLoop.h"
 #include "tests/ui/UiSupport.h"
@@ -45,9 +46,16 @@ class EmulatorDialogTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // Only the ROM that a test puts in place.
+        PackageRom = folder_ / "no package";
         testhost::Reset();  // the window is not open yet: start-up opens it
         testhost::CounterStep = 75;
         WriteFile(folder_ / "rom.bin", Rom());
+    }
+
+    void TearDown() override {
+        PackageRom = PackageRomPath;
+        UiTest::TearDown();
     }
 
     StartUp Start() {
@@ -104,6 +112,7 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     ASSERT_EQ(Start(), StartUp::Complete) << "a missing ROM does not stop the start-up";
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco a caricare la ROM");
+    EXPECT_EQ(AboutRomLine(), "ROM: nessuna");
 
     EXPECT_EQ(Options.highVideoSync, 0);
     EXPECT_EQ(Options.audioMode, 0);
@@ -131,7 +140,37 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), Saved());
 }
 
-TEST_F(EmulatorDialogTest, SoundFailureEndsTheStartUpAfterItsMessage) {
+// Started from a folder without rom.bin, with only the package's ROM
+// installed: that ROM runs, the options live in the working folder, and the
+// About box names the ROM.
+TEST_F(EmulatorDialogTest, WithoutRomHereThePackageRomRunsAndTheOptionsStayHere) {
+    fs::remove(folder_ / "rom.bin");
+    fs::create_directory(folder_ / "package");
+    PackageRom = folder_ / "package" / "opense.rom";
+    WriteFile(PackageRom, Rom());
+    WriteFile(folder_ / "TEVRA.CFG", SavedFile);
+
+    ASSERT_EQ(Start(), StartUp::Complete);
+    EXPECT_TRUE(testhost::Messages.empty());
+    EXPECT_EQ(Bytes(Memory, Memory + 0x4000), Rom());
+    EXPECT_EQ(Saved(), SavedFile) << "the working folder's options";
+
+    testhost::DialogSteps = {};
+    testhost::Events = {{host::EventKind::Command, menu::About}, {host::EventKind::Close}};
+    tevra::Run();
+    ASSERT_EQ(testhost::Dialogs.size(), 1u);
+    bool named = false;
+    for (const host::Control& c : testhost::Dialogs[0].resource.controls)
+        named = named || c.text == "ROM: " + PackageRom.string();
+    EXPECT_TRUE(named);
+    EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), SavedFile);
+    EXPECT_EQ(fs::directory_iterator(folder_ / "package")->path(), PackageRom) << "nothing written beside it";
+}
+
+// Without a sound device the start-up still reads, applies and saves the
+// options; the output stays silent until a buffer exists, and the user's
+// choice is kept.
+TEST_F(EmulatorDialogTest, SoundFailureIsReportedAndTheStartUpGoesOn) {
     const struct {
         host::SoundOpen result;
         const char* message;
@@ -140,34 +179,44 @@ TEST_F(EmulatorDialogTest, SoundFailureEndsTheStartUpAfterItsMessage) {
         {host::SoundOpen::CooperationFailed, "ERRORE: SetCooperativeLevel"},
         {host::SoundOpen::BufferFailed, "ERRORE: DirectSoundBuffer"},
     };
+    // "Standard" chosen, 100 %; a 640 x 480 window and the Cursor joystick.
+    Bytes standard = SavedFile;
+    standard[10] = 0;
+    standard[13] = 75;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         testhost::Reset();
         testhost::CounterStep = 75;
         testhost::PlaybackOpenResult = c.result;
-        testhost::Window = {5, 6, 300, 200};
-        WriteFile(folder_ / "TEVRA.CFG", SavedFile);
+        WriteFile(folder_ / "TEVRA.CFG", standard);
         Options = OptionState{};
-        Options.savedAudioModeSpeed = 1;
 
-        EXPECT_EQ(Start(), StartUp::Abandoned);
+        EXPECT_EQ(Start(), StartUp::Complete);
         ASSERT_EQ(testhost::Messages.size(), 1u);
         EXPECT_EQ(testhost::Messages[0].text, c.message);
         EXPECT_EQ(testhost::Messages[0].caption, std::optional<std::string>(""));
         EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::OkCancel);
-        EXPECT_EQ(Options.savedAudioModeSpeed, 1) << "nothing after the sound output ran";
-        EXPECT_EQ(Options.joystick, 1) << "the file was not read";
-        EXPECT_EQ(Options.windowWidth, 320);
-        EXPECT_EQ(testhost::Window.x, 5);
-        EXPECT_EQ(testhost::Window.y, 6);
-        EXPECT_EQ(testhost::Window.width, 300);
-        EXPECT_EQ(testhost::Window.height, 200);
+        EXPECT_EQ(Saved(), standard) << "the file was read and applied";
+        EXPECT_EQ(MarkedAmong({32784, 32781, 32783}), std::vector<int>{32784}) << "Standard stays chosen";
+        EXPECT_EQ(testhost::Window.width, 640);
+        EXPECT_EQ(testhost::Window.height, 480 + MenuBar);
 
-        // The dialog still runs; closing it saves nothing.
-        testhost::Events = {{host::EventKind::Close}};
+        // The emulation runs silent for five frames, long enough for a chunk
+        // of samples: no buffer is touched.
+        int frames = 0;
+        testhost::OnFrame = [&] {
+            if (++frames == 5) testhost::PressMouse(host::MouseButton::Left);
+        };
+        testhost::Events = {{host::EventKind::Paint}, {host::EventKind::Close}};
         tevra::Run();
+        testhost::OnFrame = nullptr;
+        testhost::ReleaseMouse(host::MouseButton::Left);
+        EXPECT_EQ(frames, 5);
+        EXPECT_TRUE(testhost::PlaybackEvents.empty());
+        EXPECT_EQ(testhost::Messages.size(), 1u);
         EXPECT_TRUE(closeRequested);
-        EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), SavedFile);
+        // Written back unchanged.
+        EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), standard);
     }
 }
 
