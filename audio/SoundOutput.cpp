@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/PlayerDistance.h"
 #include "host/Host.h"
 #include "host/MenuIds.h"
 
@@ -61,6 +62,7 @@ void BeginLoopSound() {
     if (Options.audioMode == 0 && host::PlaybackOpen()) WriteSilence(SoundChunkBytes);
     ChunkFill = 0;
     PlaySlot = PlaySlotNotStarted;
+    ResetPlayerDistance();
 }
 
 void HandOverChunk() {
@@ -79,6 +81,7 @@ void HandOverChunk() {
     if (!open) return;
     // A slot whose lock fails keeps its old samples; the slot count goes on.
     const uint32_t offset = PlaySlot * SoundChunkBytes;
+    if (Options.maxSpeed == 0) KeepPlayerDistance(offset);
     uint8_t* region = host::PlaybackLock(offset, SoundChunkBytes);
     if (!region) return;
     std::copy_n(SoundChunk, SoundChunkBytes, region);
@@ -98,6 +101,7 @@ void RestartSound(bool withSilence) {
     PlaySlot = 0;
     if (!host::PlaybackOpen()) return;
     if (withSilence) WriteSilence(SoundChunkBytes);
+    ResetPlayerDistance();
     host::PlaybackPlay();
     host::PlaybackSetPosition(0);
 }
