@@ -381,7 +381,7 @@ void PlacePlayer(uint32_t offset) {
 uint32_t PlaybackPosition() { return Opened ? PlayerAt() : 0; }
 
 uint8_t* PlaybackLock(uint32_t offset, uint32_t length) {
-    PlaybackEvents.push_back({PlaybackEvent::Lock, offset, length});
+    PlaybackEvents.push_back({PlaybackEvent::Lock, offset, length, PlaybackPosition()});
     if (!Opened || offset + static_cast<uint64_t>(length) > PlaybackBuffer.size()) return nullptr;
     return PlaybackBuffer.data() + offset;
 }

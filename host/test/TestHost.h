@@ -137,6 +137,7 @@ extern double PlaybackClockPpm;
 struct PlaybackEvent {
     enum Kind { Lock, Unlock, Play, Stop, SetPosition, Release } kind;
     uint32_t offset = 0, length = 0;
+    uint32_t player = 0;  // host::PlaybackPosition() at the moment of the event
 };
 extern std::vector<PlaybackEvent> PlaybackEvents;
 
