@@ -14,7 +14,7 @@
 namespace tevra::host {
 
 namespace {
-constexpr uint64_t PollTicks = CounterFrequency / 5000;  // the last 0.2 ms is polled
+constexpr uint64_t PollTicks = CounterFrequency / 20000;  // the last 50 µs is polled
 }  // namespace
 
 void SleepUntil(uint64_t counter) {

@@ -288,7 +288,7 @@ void SleepUntil(uint64_t counter) {
         return;
     }
     // As the program's host does: sleep until shortly before, poll the rest.
-    constexpr uint64_t PollTicks = CounterFrequency / 5000;
+    constexpr uint64_t PollTicks = CounterFrequency / 20000;
     for (uint64_t t = now; t < counter; t = SteadyCounter()) {
         const uint64_t left = counter - t;
         if (left > PollTicks)
