@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "audio/PlayerDistance.h"
 #include "host/Host.h"
 
 namespace tevra {
@@ -57,6 +58,7 @@ void BeginLoopSound() {
     if (Options.audioMode == AudioMode::SoundCard && host::PlaybackOpen()) WriteSilence(SoundChunkBytes);
     ChunkFill = 0;
     PlaySlot = PlaySlotNotStarted;
+    ResetPlayerDistance();
 }
 
 void HandOverChunk() {
@@ -75,6 +77,7 @@ void HandOverChunk() {
     if (!open) return;
     // A slot whose lock fails keeps its old samples; the slot count goes on.
     const uint32_t offset = PlaySlot * SoundChunkBytes;
+    if (Options.maxSpeed == 0) KeepPlayerDistance(offset);
     uint8_t* region = host::PlaybackLock(offset, SoundChunkBytes);
     if (!region) return;
     std::copy_n(SoundChunk, SoundChunkBytes, region);
@@ -94,6 +97,7 @@ void RestartSound(bool withSilence) {
     PlaySlot = 0;
     if (!host::PlaybackOpen()) return;
     if (withSilence) WriteSilence(SoundChunkBytes);
+    ResetPlayerDistance();
     host::PlaybackPlay();
     host::PlaybackSetPosition(0);
 }

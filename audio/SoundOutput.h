@@ -10,7 +10,8 @@
 //
 // The playback buffer is 1,000,000 bytes, seen as 1000 slots of 1000 bytes,
 // of unsigned 8-bit mono samples at 15909 per second. The writer starts one
-// slot ahead of the player and never reads the play position.
+// slot ahead of the player and keeps that distance against the drift of the
+// sound device's clock (PlayerDistance.h).
 //
 // When the buffer cannot be created the program runs without it: every
 // operation below skips the buffer while the host reports none open.

@@ -305,29 +305,41 @@ int MachineLine(Arguments arguments) { return MachineRun(arguments, 1, "machine 
 
 // The loop at 100 % speed against the real clock: how many throttle
 // periods a second it keeps, and how much processor time it takes per
-// emulated second.
-int Throttle(Arguments arguments) {
+// emulated second (the waiting is slept, so this is the emulation's own).
+int ThrottleRun(Arguments arguments, int highVideoSync, const char* workload) {
     const auto frames = FrameCount(arguments, 500);
     if (!frames) return ExitUsage;
     std::string why;
     const auto rom = LoadRom(why);
     if (!rom) return Skip(why);
 
-    PrepareLoop(*rom, 0);
+    PrepareLoop(*rom, highVideoSync);
     testhost::RealCounter = true;
     const std::clock_t cpuStart = std::clock();
     const double seconds = RunLoopFrames(*frames);
     const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    // Frame-timed: one throttle period per 225 T-states of instruction time.
-    const double tstates = static_cast<double>(*frames) * FRAME_TSTATES;
-    const double periods = tstates / 225.0;
+    // Line-timed: one throttle period per line, 312 a frame. Frame-timed:
+    // one per 225 T-states of instruction time.
+    const double tstates = static_cast<double>(*frames) * (highVideoSync ? BenchFrameTStates : FRAME_TSTATES);
+    const double periods = highVideoSync ? *frames * 312.0 : tstates / 225.0;
     const double emulated = tstates / ClockHz;
-    std::printf("workload: throttle\n");
+    std::printf("workload: %s\n", workload);
     PrintCount("frames", *frames);
     std::printf("seconds: %.6f\n", seconds);
     std::printf("periods_per_s: %.1f\n", periods / std::max(seconds, 1e-9));
-    std::printf("cpu_seconds_per_emulated_second: %.3f\n", cpuSeconds / emulated);
+    std::printf("cpu_seconds_per_emulated_second: %.4f\n", cpuSeconds / emulated);
+    std::printf("sleeps_per_s: %.1f\n", static_cast<double>(testhost::Sleeps) / std::max(seconds, 1e-9));
     return 0;
+}
+
+int ThrottleFrame(Arguments arguments) { return ThrottleRun(arguments, 0, "throttle frame"); }
+int ThrottleLine(Arguments arguments) { return ThrottleRun(arguments, 1, "throttle line"); }
+
+int ThrottleBoth(Arguments arguments) {
+    const int status = ThrottleFrame(arguments);
+    if (status != 0) return status;
+    std::printf("\n");
+    return ThrottleLine(arguments);
 }
 
 // A BASIC program of `lines` REM lines, 200 characters each, as a tape:
@@ -437,7 +449,11 @@ constexpr std::array Commands{
             &MachineFrame},
     Command{"machine line", "[frames]", "frame loop, line-timed, maximum speed, from a ROM boot; 3000 frames",
             &MachineLine},
-    Command{"throttle", "[frames]", "frame loop at 100 % speed against the real clock; 500 frames", &Throttle},
+    Command{"throttle frame", "[frames]", "frame loop, frame-timed, at 100 % speed against the real clock; 500 frames",
+            &ThrottleFrame},
+    Command{"throttle line", "[frames]", "frame loop, line-timed, at 100 % speed against the real clock; 500 frames",
+            &ThrottleLine},
+    Command{"throttle", "[frames]", "throttle frame, then throttle line", &ThrottleBoth},
     Command{"tape signal", "[lines]",
             "a BASIC program of REM lines (200 characters each) loaded by the ROM through the tape signal at "
             "maximum speed; 40 lines",

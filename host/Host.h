@@ -50,6 +50,10 @@ void DiscardPendingKeyboardMessage();
 // The high-resolution counter, 1,193,182 ticks per second.
 constexpr uint64_t CounterFrequency = 1193182;
 uint64_t ReadCounter();
+// Returns once ReadCounter() has reached `counter`, having slept through
+// most of the wait: the thread sleeps until shortly before, then polls the
+// counter for the rest. Returns at once when the time has already come.
+void SleepUntil(uint64_t counter);
 
 // ---- messages and window ----
 enum class Buttons { Ok, OkCancel };
@@ -162,6 +166,10 @@ void PlaybackUnlock(uint32_t offset, uint32_t length);
 void PlaybackPlay();  // looping, from the current position
 void PlaybackStop();  // contents kept
 void PlaybackSetPosition(uint32_t offset);
+// Where the player is reading the buffer now, 0 to size - 1: the offset of
+// the sample being handed to the sound device, following the device's own
+// clock. 0 when no buffer is open.
+uint32_t PlaybackPosition();
 void ReleasePlayback();
 
 // ---- sound capture ----

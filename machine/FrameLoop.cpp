@@ -186,6 +186,7 @@ template <Output O>
 std::optional<LoopExit> LineTimedFrameStep() {
     ScanLine = 0;
     RenderPos = PictureStart(O);
+    WaitForFrameTime();
     ScanHostKeys();
     if (DrawPhase == 0) Present(O);
     ApplyPendingPoke();
@@ -236,6 +237,7 @@ template <Output O>
 std::optional<LoopExit> FrameTimedFrameStep() {
     ApplyPendingPoke();
     LeaveHalt();
+    WaitForFrameTime();
     ScanHostKeys();
     DiscardPendingInput(IsFullScreen(O));
     if (auto exit = FunctionKeys(O)) return exit;
@@ -282,20 +284,24 @@ LoopExit FrameTimedLoop() {
 
 void Throttle() {
     if (Options.maxSpeed) return;
-    for (;;) {
-        const uint64_t now = host::ReadCounter();
-        const auto nowLow = static_cast<uint32_t>(now), refLow = static_cast<uint32_t>(ThrottleRef);
-        // A wrapped low half, or a reference from the future: start afresh.
-        if ((now >> 32) != (ThrottleRef >> 32) || refLow > nowLow) {
-            ThrottleRef = now;
-            return;
-        }
-        if (nowLow - refLow < Options.lineTicks) continue;
-        // The reference moves by exactly one period, so time lost in a slow
-        // line is made up by the lines after it.
-        ThrottleRef = (now & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(refLow + Options.lineTicks);
+    ThrottleRef += Options.lineTicks;  // the end of this period
+    const uint64_t now = host::ReadCounter();
+    // Behind the counter, or ahead by no more than the lead: run on.
+    if (ThrottleRef <= now + ThrottleLeadTicks) return;
+    // A reference further ahead than the loop ever runs belongs to another
+    // clock: start afresh from now.
+    if (ThrottleRef > now + 2 * ThrottleLeadTicks) {
+        ThrottleRef = now;
         return;
     }
+    // Sleep the whole lead away at once: one wake-up per lead, not one per
+    // period.
+    host::SleepUntil(ThrottleRef);
+}
+
+void WaitForFrameTime() {
+    if (Options.maxSpeed) return;
+    host::SleepUntil(ThrottleRef);
 }
 
 void ToggleMaxSpeed() {

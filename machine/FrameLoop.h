@@ -71,7 +71,20 @@ extern TapeSampleSource TapeSampleSources[4];
 // F9: maximum speed on or off.
 void ToggleMaxSpeed();
 
-// Waits until the counter has advanced lineTicks since the last period.
+// How far the loop may run ahead of the counter before it sleeps: 20 ms,
+// about a frame.
+constexpr uint64_t ThrottleLeadTicks = 23864;
+
+// At the end of every throttle period: `ThrottleRef` advances by exactly
+// lineTicks, so time lost in a slow period is made up by the periods after
+// it. The loop runs on while it is at most ThrottleLeadTicks ahead of the
+// counter; further ahead, it sleeps until the counter reaches the reference.
+// Nothing with maximum speed on.
 void Throttle();
+
+// At every frame end, before the frame is shown: sleeps until the counter
+// reaches `ThrottleRef`, so that frames are shown evenly however far ahead
+// the loop ran within the frame. Nothing with maximum speed on.
+void WaitForFrameTime();
 
 }  // namespace tevra

@@ -36,6 +36,10 @@ bool WaitForEvents(PumpMode mode, int timeoutMs);
 // Forgets every held key and button (focus lost, window closed).
 void ReleaseAllInput();
 
+// Called at every presented frame of the running emulation; logs its time
+// when TEVRA_FRAME_LOG names a file.
+void NoteFramePresented();
+
 // ---- the main window ----
 struct Overlay {
     int x, y;

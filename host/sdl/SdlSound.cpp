@@ -61,9 +61,25 @@ double LatencyTicks = 0;
 std::atomic<int> BeepLeft{0};  // samples of the beep still to play
 int BeepPhase = 0;
 
+// ---- the play position; under SDL's device lock like the buffer ----
+// The callback takes a whole device buffer at once. What it took last, and
+// when, places the player between two calls at the device's pace.
+uint32_t ReadStart = 0;
+int ReadLength = 0;  // 0: nothing read since playback was placed
+Uint64 ReadTime = 0;
+
+void NotePlayerRead(int length) {
+    ReadStart = Position;
+    ReadLength = length;
+    ReadTime = SDL_GetPerformanceCounter();
+}
+
+void ForgetPlayerRead() { ReadLength = 0; }
+
 void Callback(void*, Uint8* out, int length) {
     // The buffer, or silence.
     if (Playing && BufferOpen && !Buffer.empty()) {
+        NotePlayerRead(length);
         const uint32_t size = static_cast<uint32_t>(Buffer.size());
         for (int i = 0; i < length;) {
             const int run = static_cast<int>(std::min<uint32_t>(size - Position, static_cast<uint32_t>(length - i)));
@@ -255,6 +271,17 @@ void PlaybackSetPosition(uint32_t offset) {
     if (!BufferOpen || Buffer.empty()) return;
     DeviceLock lock;
     Position = offset % static_cast<uint32_t>(Buffer.size());
+    ForgetPlayerRead();
+}
+
+uint32_t PlaybackPosition() {
+    if (!BufferOpen || Buffer.empty()) return 0;
+    DeviceLock lock;
+    if (!Playing || ReadLength == 0 || DeviceRate <= 0) return Position;
+    const double hz = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - ReadTime) / hz * DeviceRate;
+    const auto played = static_cast<uint32_t>(std::clamp(since, 0.0, static_cast<double>(ReadLength)));
+    return (ReadStart + played) % static_cast<uint32_t>(Buffer.size());
 }
 
 void ReleasePlayback() {

@@ -83,6 +83,7 @@ void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) 
     Main.target = target;
     PumpIfDue();
     RenderMainNow();
+    NoteFramePresented();
 }
 
 void PresentFullScreen(const uint8_t* pixels) {
@@ -90,6 +91,7 @@ void PresentFullScreen(const uint8_t* pixels) {
     ShowPicture(pixels, 640, 0, 0, 640, 480, Scene::FullScreen);
     PumpIfDue();
     RenderMainNow();
+    NoteFramePresented();
 }
 
 void DrawText(int x, int y, const std::string& text, Colour colour, const std::string& font, int height) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 
 namespace tevra {
 
@@ -24,6 +25,8 @@ uint64_t DiscardedKeyboardMessages = 0;
 uint64_t Counter = 0;
 uint64_t CounterStep = 0;
 uint64_t CounterReads = 0;
+uint64_t Sleeps = 0;
+uint64_t SleptTicks = 0;
 std::vector<Message> Messages;
 std::vector<host::Answer> QueuedAnswers;
 int Beeps = 0;
@@ -47,6 +50,7 @@ std::map<int, bool> MenuChecks;
 std::map<int, bool> MenuEnabled;
 std::vector<host::Colour> PictureColours;
 uint64_t Presentations = 0;
+std::vector<uint64_t> PresentTimes;
 Presentation LastPresentation;
 uint64_t FullScreenPresentations = 0;
 std::vector<uint8_t> LastFullScreen;
@@ -56,6 +60,7 @@ std::vector<uint8_t> PlaybackBuffer;
 int PlaybackRate = 0;
 bool PlaybackPlaying = false;
 uint32_t PlaybackPosition = 0;
+double PlaybackClockPpm = 0;
 std::vector<PlaybackEvent> PlaybackEvents;
 SpeakerRecord Speaker;
 host::CaptureOpen CaptureOpenResult = host::CaptureOpen::Ok;
@@ -94,6 +99,7 @@ void Reset() {
     RealCounter = false;
     DiscardedMouseMessages = DiscardedKeyboardMessages = 0;
     Counter = CounterStep = CounterReads = 0;
+    Sleeps = SleptTicks = 0;
     Messages.clear();
     QueuedAnswers.clear();
     Beeps = 0;
@@ -117,6 +123,7 @@ void Reset() {
     MenuEnabled.clear();
     PictureColours.clear();
     Presentations = 0;
+    PresentTimes.clear();
     LastPresentation = Presentation{};
     FullScreenPresentations = 0;
     LastFullScreen.clear();
@@ -126,6 +133,7 @@ void Reset() {
     PlaybackRate = 0;
     PlaybackPlaying = false;
     PlaybackPosition = 0;
+    PlaybackClockPpm = 0;
     PlaybackEvents.clear();
     Opened = false;
     Speaker = SpeakerRecord{};
@@ -265,16 +273,41 @@ void DiscardPendingMouseMessage() {
 
 void DiscardPendingKeyboardMessage() { ++DiscardedKeyboardMessages; }
 
+namespace {
+uint64_t SteadyCounter() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    const auto t = static_cast<uint64_t>(ns);
+    return t / 1000000000u * CounterFrequency + t % 1000000000u * CounterFrequency / 1000000000u;
+}
+
+// The counter as it stands, without the step of a read.
+uint64_t CounterNow() { return RealCounter ? SteadyCounter() : Counter; }
+}  // namespace
+
 uint64_t ReadCounter() {
     ++CounterReads;
-    if (RealCounter) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        const auto t = static_cast<uint64_t>(ns);
-        return t / 1000000000u * CounterFrequency + t % 1000000000u * CounterFrequency / 1000000000u;
-    }
+    if (RealCounter) return SteadyCounter();
     Counter += CounterStep;
     return Counter;
+}
+
+void SleepUntil(uint64_t counter) {
+    const uint64_t now = CounterNow();
+    if (now >= counter) return;
+    ++Sleeps;
+    SleptTicks += counter - now;
+    if (!RealCounter) {
+        Counter = counter;
+        return;
+    }
+    // As the program's host does: sleep until shortly before, poll the rest.
+    constexpr uint64_t PollTicks = CounterFrequency / 20000;
+    for (uint64_t t = now; t < counter; t = SteadyCounter()) {
+        const uint64_t left = counter - t;
+        if (left > PollTicks)
+            std::this_thread::sleep_for(std::chrono::microseconds((left - PollTicks) * 1000000 / CounterFrequency));
+    }
 }
 
 Answer MessageBox(const std::string& text, const std::optional<std::string>& caption, Buttons buttons) {
@@ -299,6 +332,7 @@ void SetPictureColours(const Colour (&colours)[256]) { PictureColours.assign(col
 
 void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) {
     ++Presentations;
+    PresentTimes.push_back(CounterNow());
     LastPresentation.source = source;
     LastPresentation.target = target;
     LastPresentation.pixels.resize(static_cast<size_t>(source.width) * source.height);
@@ -309,6 +343,7 @@ void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) 
 
 void PresentFullScreen(const uint8_t* pixels) {
     ++FullScreenPresentations;
+    PresentTimes.push_back(CounterNow());
     LastFullScreen.assign(pixels, pixels + 640 * 480);
 }
 
@@ -328,15 +363,38 @@ SoundOpen OpenPlayback(int samplesPerSecond, uint32_t bytes) {
     PlaybackBuffer.assign(bytes, 0);
     PlaybackRate = samplesPerSecond;
     PlaybackPlaying = false;
-    PlaybackPosition = 0;
+    testhost::PlaybackPosition = 0;
     Opened = true;
     return SoundOpen::Ok;
 }
 
 bool PlaybackOpen() { return Opened; }
 
+namespace {
+uint64_t PlaybackSince = 0;  // counter when playback was last placed or started
+
+// Where the player stands by the playback clock.
+uint32_t PlayerAt() {
+    const uint32_t placed = testhost::PlaybackPosition;
+    if (!PlaybackPlaying || PlaybackBuffer.empty() || PlaybackRate <= 0) return placed;
+    const long double seconds =
+        static_cast<long double>(CounterNow() - PlaybackSince) / static_cast<long double>(CounterFrequency);
+    const auto played =
+        static_cast<uint64_t>(seconds * PlaybackRate * (1.0L + static_cast<long double>(PlaybackClockPpm) / 1e6L));
+    return static_cast<uint32_t>((placed + played) % PlaybackBuffer.size());
+}
+
+// The player's position becomes the new starting point.
+void PlacePlayer(uint32_t offset) {
+    testhost::PlaybackPosition = offset;
+    PlaybackSince = CounterNow();
+}
+}  // namespace
+
+uint32_t PlaybackPosition() { return Opened ? PlayerAt() : 0; }
+
 uint8_t* PlaybackLock(uint32_t offset, uint32_t length) {
-    PlaybackEvents.push_back({PlaybackEvent::Lock, offset, length});
+    PlaybackEvents.push_back({PlaybackEvent::Lock, offset, length, PlaybackPosition()});
     if (!Opened || offset + static_cast<uint64_t>(length) > PlaybackBuffer.size()) return nullptr;
     return PlaybackBuffer.data() + offset;
 }
@@ -347,17 +405,19 @@ void PlaybackUnlock(uint32_t offset, uint32_t length) {
 
 void PlaybackPlay() {
     PlaybackEvents.push_back({PlaybackEvent::Play});
+    PlacePlayer(PlayerAt());
     PlaybackPlaying = Opened;
 }
 
 void PlaybackStop() {
     PlaybackEvents.push_back({PlaybackEvent::Stop});
+    PlacePlayer(PlayerAt());
     PlaybackPlaying = false;
 }
 
 void PlaybackSetPosition(uint32_t offset) {
     PlaybackEvents.push_back({PlaybackEvent::SetPosition, offset});
-    PlaybackPosition = offset;
+    PlacePlayer(offset);
 }
 
 void ReleasePlayback() {

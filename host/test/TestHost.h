@@ -40,6 +40,11 @@ extern bool RealCounter;
 extern uint64_t Counter;
 extern uint64_t CounterStep;
 extern uint64_t CounterReads;
+// SleepUntil: how often the emulation slept and for how many ticks. On the
+// virtual counter a sleep moves the counter to its end; with RealCounter the
+// thread really sleeps.
+extern uint64_t Sleeps;
+extern uint64_t SleptTicks;
 
 // ---- messages and window ----
 struct Message {
@@ -103,6 +108,8 @@ struct Presentation {
 };
 extern std::vector<host::Colour> PictureColours;
 extern uint64_t Presentations;
+// The counter at every window or full-screen presentation, in order.
+extern std::vector<uint64_t> PresentTimes;
 extern Presentation LastPresentation;
 extern uint64_t FullScreenPresentations;
 extern std::vector<uint8_t> LastFullScreen;
@@ -120,10 +127,17 @@ extern host::SoundOpen PlaybackOpenResult;  // what OpenPlayback reports
 extern std::vector<uint8_t> PlaybackBuffer;
 extern int PlaybackRate;
 extern bool PlaybackPlaying;
+// Where playback was last placed (SetPosition), or where it stopped.
 extern uint32_t PlaybackPosition;
+// The playback clock's error against the counter, in parts per million:
+// while playing, host::PlaybackPosition() advances from where playback was
+// placed or started at PlaybackRate * (1 + ppm / 1e6) samples per counter
+// second, wrapping at the buffer's end.
+extern double PlaybackClockPpm;
 struct PlaybackEvent {
     enum Kind { Lock, Unlock, Play, Stop, SetPosition, Release } kind;
     uint32_t offset = 0, length = 0;
+    uint32_t player = 0;  // host::PlaybackPosition() at the moment of the event
 };
 extern std::vector<PlaybackEvent> PlaybackEvents;
 

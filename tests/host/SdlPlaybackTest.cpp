@@ -92,5 +92,48 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
     fs::remove(file);
 }
 
+// The play position is where the player reads: placed by SetPosition,
+// moving while playing, and after Stop exactly as far on as the samples that
+// reached the device.
+TEST(SdlPlayback, PositionFollowsThePlayer) {
+    const fs::path file = fs::temp_directory_path() / ("tevra-disk-position-" + std::to_string(::getpid()));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+
+    // A rate of its own, so that the device opens anew on this file.
+    constexpr uint32_t Size = 10000;
+    ASSERT_EQ(host::OpenPlayback(16000, Size), host::SoundOpen::Ok);
+    uint8_t* region = host::PlaybackLock(0, Size);
+    ASSERT_NE(region, nullptr);
+    for (uint32_t i = 0; i < Size; ++i) region[i] = static_cast<uint8_t>(i % 100);  // never the silence, 128
+    host::PlaybackUnlock(0, Size);
+
+    host::PlaybackSetPosition(5000);
+    EXPECT_EQ(host::PlaybackPosition(), 5000u) << "placed, not playing";
+    WaitForOutput(file, 1);
+    const size_t from = ReadAll(file).size();
+    host::PlaybackPlay();
+    bool moved = false;
+    for (int i = 0; i < 500 && !moved; ++i) {
+        moved = host::PlaybackPosition() != 5000u;
+        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(moved) << "the position moves while playing";
+    host::PlaybackStop();
+    const uint32_t stopped = host::PlaybackPosition();
+    WaitForOutput(file, ReadAll(file).size() + 20000);  // the last buffer before Stop is out
+
+    const std::vector<uint8_t> out = ReadAll(file);
+    size_t played = 0;
+    for (size_t k = from; k < out.size(); ++k) played += out[k] != 128;
+    EXPECT_GT(played, 0u);
+    EXPECT_EQ(stopped, (5000 + played) % Size);
+
+    host::ReleasePlayback();
+    EXPECT_EQ(host::PlaybackPosition(), 0u) << "no buffer";
+    fs::remove(file);
+}
+
 }  // namespace
 }  // namespace tevra
