@@ -59,4 +59,9 @@ bool TrappedLoad() {
     return true;
 }
 
+bool RomHasTrappableLoader() {
+    constexpr uint16_t LoaderStart = 0x0556;  // INC D, the byte loader's first instruction
+    return Memory[LoaderStart] == 0x14;
+}
+
 }  // namespace tevra

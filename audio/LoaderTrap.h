@@ -19,4 +19,10 @@ namespace tevra {
 // is off.
 bool TrappedLoad();
 
+// The ROM in memory has the INC D that starts the 48K ROM's byte loader at
+// 0x0556, so the trap can serve. Other ROMs (the free replacement ROM among
+// them) keep their loader elsewhere: with them a tape is only heard through
+// the generated signal, whatever the trap option says.
+bool RomHasTrappableLoader();
+
 }  // namespace tevra

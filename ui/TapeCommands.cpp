@@ -18,8 +18,11 @@ namespace {
 using host::DialogData;
 using host::DialogEvent;
 
-// The trap serves when it is on; otherwise the generated signal does.
-void ChooseTapeSource() { TapeInputSource = Options.romLoaderTrap ? 0 : 2; }
+// The trap serves when it is on and the ROM has the loader it knows;
+// otherwise the generated signal does.
+void ChooseTapeSource() {
+    TapeInputSource = Options.romLoaderTrap && RomHasTrappableLoader() ? TapeSource::None : TapeSource::TapeSignal;
+}
 
 void ApplyTapeSettings(DialogData& data) {
     ResetPulseRing();

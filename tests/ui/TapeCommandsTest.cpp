@@ -26,6 +26,13 @@ using testhost::DialogStep;
 
 class TapeCommandsTest : public uitest::UiTest {
 protected:
+    // The 48K ROM's byte loader starts with INC D at 0x0556: the trap can
+    // serve. Tests of other ROMs clear it.
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        Memory[0x0556] = 0x14;
+    }
+
     std::string WriteTape(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(folder_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -151,6 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"CancelChangesNothing", Step(DialogEvent::Button, dialog::TapeCancel, 1, false), 21, 1, 1},
         SettingsCase{"EscChangesNothing", Step(DialogEvent::Escape, 0, 1, false), 21, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A ROM whose loader is not where the trap looks (the free replacement ROM)
+// gets the signal even with the trap option on; the option itself is kept.
+TEST_F(TapeCommandsTest, WithoutTheTrappableLoaderTheSignalServes) {
+    Memory[0x0556] = 0xF3;
+    Options.romLoaderTrap = 1;
+    testhost::FileAnswers = {WriteTape("gioco.tap", TwoPrograms)};
+    DispatchCommand(menu::TapeOpen);
+    EXPECT_TRUE(TakeResumeRequest());
+    EXPECT_EQ(TapeInputSource, 2);
+    EXPECT_EQ(Options.romLoaderTrap, 1);
+
+    TapeInputSource = 0;
+    testhost::DialogSteps = {Step(DialogEvent::Button, dialog::TapeOk, 0, true)};
+    TapeSettings();
+    EXPECT_TRUE(TakeResumeRequest());
+    EXPECT_EQ(TapeInputSource, 2);
+    EXPECT_EQ(Options.romLoaderTrap, 1);
+}
 
 }  // namespace
 }  // namespace tevra

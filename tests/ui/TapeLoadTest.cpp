@@ -83,7 +83,8 @@ protected:
         testhost::FileAnswers = {tape.string()};
         OpenTape();
         EXPECT_TRUE(TakeResumeRequest());
-        EXPECT_EQ(TapeInputSource, trap ? 0 : 2);
+        // The trap serves only the ROM whose loader it knows.
+        EXPECT_EQ(TapeInputSource, trap && !rom ? 0 : 2);
         const std::vector<Keystroke>& keys = rom ? SpeltLoadQuotes : LoadQuotes;
         const int typing = TypingFrames(keys);
         return RunFrames([&](int frame) {
@@ -155,6 +156,8 @@ TEST_F(TapeLoad, MachineCodeBehindABasicLoaderLoadsTheSameBothWays) {
 
 // The free ROM's loader starts with DI, not INC D, so the trap never sees
 // it: its tapes load through the signal only.
+// The trap option on or off, the free ROM loads through the signal: its
+// loader is not where the trap looks.
 TEST_F(TapeLoad, TheFreeRomLoadsThroughTheSignalOnly) {
     const std::vector<uint8_t> freeRom = ReadFile("/usr/share/spectrum-roms/opense.rom");
     if (freeRom.size() != 0x4000) GTEST_SKIP() << "no free ROM (package opense-basic)";
@@ -163,9 +166,9 @@ TEST_F(TapeLoad, TheFreeRomLoadsThroughTheSignalOnly) {
 
     Load(dir_ / "basic.tap", false, "TAPE OK", 3000, &freeRom);
     EXPECT_TRUE(ScreenShows("TAPE OK"));
-    Load(dir_ / "basic.tap", true, "TAPE OK", 400, &freeRom);
-    EXPECT_FALSE(ScreenShows("TAPE OK"));
-    EXPECT_EQ(TapImage.position, 0u) << "the trap took no block";
+    Load(dir_ / "basic.tap", true, "TAPE OK", 3000, &freeRom);
+    EXPECT_TRUE(ScreenShows("TAPE OK"));
+    EXPECT_EQ(Options.romLoaderTrap, 1) << "the option is kept";
 }
 
 TEST_F(TapeLoad, ALoaderOfItsOwnReadsTheSignal) {
