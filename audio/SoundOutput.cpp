@@ -86,7 +86,7 @@ void HandOverChunk() {
 }
 
 void SilenceSpeaker() {
-    if (Options.audioMode == 1 || TapeInputSource != 0) SpeakerGate(false);
+    if (Options.audioMode == 1 || TapeInputSource != 0) SpeakerGate(false, SpeakerMoment());
 }
 
 void StopSound() {

@@ -9,14 +9,18 @@
 // stopped. A stopped device would play silence just the same.
 //
 // The speaker gate stands in for a PC speaker driven by port writes. Every
-// change is stamped with the counter and put in a lock-free ring (one
-// producer, the emulation; one consumer, the callback). The callback
-// renders the gate as a square wave a fixed latency behind the stamps, so
-// that every change it plays is already known: each output sample is the
-// gate's state at the moment it stands for.
+// change comes stamped with its moment on the emulation's own schedule (the
+// throttle's reference, in counter ticks) and goes into a lock-free ring
+// (one producer, the emulation; one consumer, the callback); every call also
+// publishes how far the emulation has got. The callback renders the gate as
+// a square wave on that emulated time line, a fixed latency behind the
+// emulation, one sample per sample's worth of ticks: the gaps between
+// changes come out exactly as emulated, whether the loop runs evenly, in
+// bursts, or stalls. Should the emulation fall behind the sound, the wave
+// holds its level until the latency is filled again; should the sound fall
+// too far behind the emulation, it skips ahead.
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -45,16 +49,19 @@ int Locks = 0;
 
 // ---- the speaker gate ----
 constexpr uint32_t RingSize = 1u << 16;  // about half a second of the busiest gate
-uint64_t Ring[RingSize];                 // counter << 1 | on
+uint64_t Ring[RingSize];                 // moment << 1 | on
 std::atomic<uint32_t> RingHead{0};       // written by SpeakerGate
 std::atomic<uint32_t> RingTail{0};       // written by the callback
+std::atomic<uint64_t> Reached{0};        // the emulation's latest moment; every change up to it is in the ring
 std::atomic<bool> SpeakerRoute{false};   // a device is there to hear it
 bool GateOn = false;                     // the producer's last state
+uint64_t LastMoment = 0;                 // the producer's last moment
 
 // The callback's own state.
 bool SpeakerLevel = false;
-double RenderTime = 0;  // counter time of the next sample
+double RenderTime = 0;  // emulated moment of the next sample
 bool RenderSynced = false;
+bool Refilling = false;  // caught up with the emulation: holding until the latency is there again
 double CounterPerSample = 0;
 double LatencyTicks = 0;
 
@@ -76,31 +83,33 @@ void Callback(void*, Uint8* out, int length) {
         std::fill_n(out, length, uint8_t{128});
     }
 
-    // The speaker gate, a fixed latency behind its stamps. The render clock
-    // runs on by whole samples and is only pulled back into place when it
-    // has drifted by more than a couple of callbacks (a stall, or a driver
-    // that asks for sound faster than it plays it).
-    const double now = static_cast<double>(SDL_GetPerformanceCounter());
-    const double ideal = now - LatencyTicks;
-    const double span = CounterPerSample * length;
-    if (!RenderSynced || std::fabs(RenderTime - ideal) > 2 * span + LatencyTicks / 2) {
-        RenderTime = ideal;
-        RenderSynced = true;
-    } else {
-        RenderTime += (ideal - RenderTime) / 64;  // follows the sound card's clock slowly
-    }
-    uint32_t tail = RingTail.load(std::memory_order_relaxed);
+    // The speaker gate, a fixed latency behind the emulation. The render
+    // clock advances by whole samples' worth of ticks, so the wave keeps the
+    // emulated timing; it is put back in place only when it has lost its
+    // footing: the emulation jumped back (a restart) or ran more than a
+    // latency beyond it (a stall of the sound, or a device that plays
+    // slower than it should).
+    const double reached = static_cast<double>(Reached.load(std::memory_order_acquire));
     const uint32_t head = RingHead.load(std::memory_order_acquire);
+    if (!RenderSynced || RenderTime > reached + LatencyTicks || reached - RenderTime > 2 * LatencyTicks) {
+        RenderTime = reached - LatencyTicks;
+        RenderSynced = true;
+        Refilling = false;
+    }
+    if (Refilling && reached - RenderTime >= LatencyTicks) Refilling = false;
+    uint32_t tail = RingTail.load(std::memory_order_relaxed);
     for (int i = 0; i < length; ++i) {
-        const double t = RenderTime + i * CounterPerSample;
-        while (tail != head && static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) <= t) {
-            SpeakerLevel = (Ring[tail & (RingSize - 1)] & 1) != 0;
-            ++tail;
+        if (!Refilling && RenderTime > reached) Refilling = true;  // nothing is known beyond this
+        if (!Refilling) {
+            while (tail != head && static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) <= RenderTime) {
+                SpeakerLevel = (Ring[tail & (RingSize - 1)] & 1) != 0;
+                ++tail;
+            }
+            RenderTime += CounterPerSample;
         }
         if (SpeakerLevel) out[i] = static_cast<Uint8>(std::min(255, out[i] + SpeakerStep));
     }
     RingTail.store(tail, std::memory_order_release);
-    RenderTime += span;
 
     // The beep, over everything.
     int beep = BeepLeft.load(std::memory_order_relaxed);
@@ -137,12 +146,14 @@ bool OpenDevice(int rate) {
     if (Device == 0) return false;
     DeviceRate = rate;
     DeviceSamples = have.samples > 0 ? have.samples : want.samples;
-    const double hz = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Moments are counter ticks (host::CounterFrequency a second).
+    const double hz = static_cast<double>(host::CounterFrequency);
     CounterPerSample = hz / rate;
-    // The latency covers at least one and a half device buffers, so that a
-    // sample is rendered only after every change up to its time is known.
+    // The latency covers at least one and a half device buffers, so that the
+    // emulation's bursts and the device's requests have room between them.
     LatencyTicks = hz * std::max(SpeakerLatencySeconds, 1.5 * DeviceSamples / rate);
     RenderSynced = false;
+    Refilling = false;
     SpeakerLevel = false;
     RingTail.store(RingHead.load());
     SpeakerRoute.store(true);
@@ -177,18 +188,25 @@ void CloseSound() {
 
 using namespace host::sdl;
 
-void SpeakerGate(bool on) {
-    if (on == GateOn) return;
+void SpeakerGate(bool on, uint64_t moment) {
+    // Moments only go forward: one a period early (the frame end runs before
+    // the throttle moves on) counts as the last one. A large step back is a
+    // fresh start, and the callback starts over from it.
+    if (moment < LastMoment && LastMoment - moment < host::CounterFrequency / 10) moment = LastMoment;
+    LastMoment = moment;
     if (!SpeakerRoute.load(std::memory_order_relaxed)) {
         GateOn = on;
         return;
     }
-    const uint32_t head = RingHead.load(std::memory_order_relaxed);
-    // Full: this change waits for the next call, which tries again.
-    if (head - RingTail.load(std::memory_order_acquire) >= RingSize) return;
-    Ring[head & (RingSize - 1)] = SDL_GetPerformanceCounter() << 1 | (on ? 1u : 0u);
-    RingHead.store(head + 1, std::memory_order_release);
-    GateOn = on;
+    if (on != GateOn) {
+        const uint32_t head = RingHead.load(std::memory_order_relaxed);
+        // Full: this change waits for the next call, which tries again.
+        if (head - RingTail.load(std::memory_order_acquire) >= RingSize) return;
+        Ring[head & (RingSize - 1)] = moment << 1 | (on ? 1u : 0u);
+        RingHead.store(head + 1, std::memory_order_release);
+        GateOn = on;
+    }
+    Reached.store(moment, std::memory_order_release);
 }
 
 namespace host {

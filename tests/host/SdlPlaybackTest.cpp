@@ -1,5 +1,5 @@
-// The SDL host's looping playback buffer against SDL's disk audio driver,
-// which writes every sample the device plays to a file.
+// The SDL host's looping playback buffer and speaker gate against SDL's
+// disk audio driver, which writes every sample the device plays to a file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "host/Host.h"
+
+namespace tevra::host::sdl {
+void CloseSound();
+}
 
 namespace tevra {
 namespace {
@@ -90,6 +94,69 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
     EXPECT_FALSE(host::PlaybackOpen());
     EXPECT_EQ(host::PlaybackLock(0, 1000), nullptr) << "nothing touches a released buffer";
     fs::remove(file);
+}
+
+// The speaker gate plays its changes at their emulated moments, whatever the
+// host's scheduling: here the emulation toggles the gate every 30 samples'
+// worth of counter ticks, but delivers the changes in bursts of 40 ms run at
+// once and then waits (as a throttle that sleeps does), stalls for 150 ms
+// once and then catches up at full speed (as a starved process does). The
+// device is paced as a sound card is.
+TEST(SdlSpeaker, PlaysTheEmulatedTimingWhateverTheBursts) {
+    host::sdl::CloseSound();
+    const fs::path file = fs::temp_directory_path() / ("tevra-disk-speaker-" + std::to_string(::getpid()));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY");  // paced at the device's rate
+    ASSERT_EQ(host::OpenPlayback(15909, 1000), host::SoundOpen::Ok);
+
+    constexpr uint64_t Half = 30 * 75;  // ticks: 30 samples at 15,909 a second
+    constexpr int Changes = 1100;       // a little over two seconds
+    const uint64_t start = host::ReadCounter();
+    const uint64_t burst = host::CounterFrequency / 25;  // 40 ms
+    const uint64_t stall = host::CounterFrequency * 15 / 100;
+    uint64_t moment = start;
+    bool on = false, stalled = false;
+    auto waitUntil = [](uint64_t due) {
+        while (host::ReadCounter() < due) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < Changes; ++k) {
+        moment += Half;
+        // A burst is delivered when the counter reaches its first change.
+        // Once, after 0.8 s, it comes 150 ms late; the bursts then due come
+        // at once.
+        if ((moment - start) % burst < Half) {
+            if (!stalled && moment - start > host::CounterFrequency * 8 / 10) {
+                stalled = true;
+                waitUntil(moment + stall);
+            }
+            waitUntil(moment);
+        }
+        on = !on;
+        SpeakerGate(on, moment);
+    }
+    SpeakerGate(false, moment + Half);
+    // Wait until the device has played past the last change.
+    waitUntil(moment + Half + host::CounterFrequency / 2);
+    WaitForOutput(file, static_cast<size_t>(15909 * 3));
+    host::sdl::CloseSound();
+
+    const std::vector<uint8_t> out = ReadAll(file);
+    fs::remove(file);
+    std::vector<size_t> edges;
+    for (size_t k = 1; k < out.size(); ++k) {
+        ASSERT_TRUE(out[k] == 128 || out[k] == 180) << "sample " << k << " is " << int(out[k]);
+        if (out[k] != out[k - 1]) edges.push_back(k);
+    }
+    ASSERT_GT(edges.size(), static_cast<size_t>(Changes * 8 / 10)) << "most changes are heard";
+    size_t exact = 0, other = 0;
+    for (size_t i = 1; i < edges.size(); ++i) {
+        const size_t gap = edges[i] - edges[i - 1];
+        (gap >= 29 && gap <= 31 ? exact : other)++;
+    }
+    // Only the stall's hold and the odd skip of a late device break the wave.
+    EXPECT_GT(exact, static_cast<size_t>(Changes * 8 / 10));
+    EXPECT_LT(other, 12u) << exact << " gaps of 30 samples";
 }
 
 }  // namespace
