@@ -33,6 +33,7 @@ namespace {
 
 constexpr int SpeakerStep = 52;  // 128 off, 180 on, as the beeper's levels
 constexpr double SpeakerLatencySeconds = 0.05;
+constexpr double MaxBacklogSeconds = 2.0;
 constexpr int BeepHz = 880;
 constexpr double BeepSeconds = 0.12;
 constexpr int BeepStep = 40;
@@ -64,6 +65,7 @@ bool RenderSynced = false;
 bool Refilling = false;  // caught up with the emulation: holding until the latency is there again
 double CounterPerSample = 0;
 double LatencyTicks = 0;
+double MaxBacklogTicks = 0;
 
 std::atomic<int> BeepLeft{0};  // samples of the beep still to play
 int BeepPhase = 0;
@@ -85,19 +87,26 @@ void Callback(void*, Uint8* out, int length) {
 
     // The speaker gate, a fixed latency behind the emulation. The render
     // clock advances by whole samples' worth of ticks, so the wave keeps the
-    // emulated timing; it is put back in place only when it has lost its
-    // footing: the emulation jumped back (a restart) or ran more than a
-    // latency beyond it (a stall of the sound, or a device that plays
-    // slower than it should).
+    // emulated timing. When the emulation gets more than a latency ahead
+    // (it made up for a stall of its own, or the device plays slower than
+    // it should), the render clock catches up only across a silence: a
+    // stretch without changes longer than any tone's half-period is cut
+    // short, and no tone is broken. Only a backlog beyond MaxBacklogSeconds,
+    // or an emulation that went back in time (a restart), puts the clock
+    // back in place at once.
     const double reached = static_cast<double>(Reached.load(std::memory_order_acquire));
     const uint32_t head = RingHead.load(std::memory_order_acquire);
-    if (!RenderSynced || RenderTime > reached + LatencyTicks || reached - RenderTime > 2 * LatencyTicks) {
-        RenderTime = reached - LatencyTicks;
+    uint32_t tail = RingTail.load(std::memory_order_relaxed);
+    const double target = reached - LatencyTicks;
+    if (!RenderSynced || RenderTime > reached + LatencyTicks || target - RenderTime > MaxBacklogTicks) {
+        RenderTime = target;
         RenderSynced = true;
         Refilling = false;
+    } else if (target - RenderTime > LatencyTicks) {
+        const double next = tail != head ? static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) : reached;
+        if (next - RenderTime > LatencyTicks) RenderTime = std::min(target, next - LatencyTicks / 2);
     }
     if (Refilling && reached - RenderTime >= LatencyTicks) Refilling = false;
-    uint32_t tail = RingTail.load(std::memory_order_relaxed);
     for (int i = 0; i < length; ++i) {
         if (!Refilling && RenderTime > reached) Refilling = true;  // nothing is known beyond this
         if (!Refilling) {
@@ -152,6 +161,7 @@ bool OpenDevice(int rate) {
     // The latency covers at least one and a half device buffers, so that the
     // emulation's bursts and the device's requests have room between them.
     LatencyTicks = hz * std::max(SpeakerLatencySeconds, 1.5 * DeviceSamples / rate);
+    MaxBacklogTicks = hz * MaxBacklogSeconds;
     RenderSynced = false;
     Refilling = false;
     SpeakerLevel = false;

@@ -62,9 +62,18 @@ void Stop(pid_t& pid) {
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool WaitUntil(const std::function<bool()>& condition, int deadlineMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Wait(100);
+    }
+}
+
 std::string MissingTools() {
     std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "openbox"})
         if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
     if (!fs::exists(TEVRA_BINARY)) missing += std::string(missing.empty() ? "" : ", ") + TEVRA_BINARY;
     return missing;
@@ -87,7 +96,11 @@ Desktop::Desktop(bool windowManager) {
     }
     if (ok_ && windowManager) {
         manager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
-        Wait(500);
+        // A window manager announces itself on the root window.
+        for (int waited = 0; waited < 30000; waited += 50) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
+            Wait(50);
+        }
     }
 }
 
@@ -137,7 +150,7 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
 void Program::Start() {
     window_.clear();
     pid_ = Spawn({TEVRA_BINARY}, environment_, folder_);
-    const std::string found = desktop_.Run("timeout 20 xdotool search --sync --onlyvisible --name '^Tevra'");
+    const std::string found = desktop_.Run("timeout 60 xdotool search --sync --onlyvisible --name '^Tevra'");
     std::istringstream lines(found);
     std::getline(lines, window_);
     if (!window_.empty()) desktop_.Run("xdotool windowfocus --sync " + window_);
@@ -197,10 +210,12 @@ Geometry Program::WindowGeometry() const {
 void Program::Press(const std::vector<std::string>& keys, int holdMs) const {
     std::string names;
     for (const auto& k : keys) names += " " + k;
-    desktop_.Run("xdotool keydown --window " + window_ + names);
-    Wait(holdMs);
-    desktop_.Run("xdotool keyup --window " + window_ + names);
-    Wait(holdMs);
+    // One xdotool run for the whole press, so that the hold is what was
+    // asked for even when starting a process takes long on a busy machine.
+    char hold[32];
+    std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
+    desktop_.Run("xdotool keydown --window " + window_ + names + " sleep " + hold + " keyup --window " + window_ +
+                 names);
 }
 
 void Program::Click(int x, int y) const {

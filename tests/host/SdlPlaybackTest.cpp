@@ -61,9 +61,12 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
         host::PlaybackUnlock(offset, 1000);
     }
 
+    // The driver runs unpaced: measure what it writes after Play from the
+    // file's size when Play is called.
     host::PlaybackSetPosition(0);
+    const size_t playedAt = ReadAll(file).size();
     host::PlaybackPlay();
-    WaitForOutput(file, 60000);
+    WaitForOutput(file, playedAt + 60000);
     host::PlaybackStop();
     const size_t stoppedAt = ReadAll(file).size();
     WaitForOutput(file, stoppedAt + 20000);
@@ -83,11 +86,18 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
     const size_t before = out.size();
     host::PlaybackSetPosition(5000);
     host::PlaybackPlay();
-    WaitForOutput(file, before + 30000);
+    // Until the resumed bytes show, and 8000 of them have been written.
+    const std::vector<uint8_t> resumedStart(expected.begin() + 5000, expected.begin() + 5064);
+    size_t resumed = std::string::npos;
+    for (int i = 0; i < 500; ++i) {
+        out = ReadAll(file);
+        resumed = Find(out, resumedStart, before);
+        if (resumed != std::string::npos && out.size() >= resumed + 8000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     host::PlaybackStop();
-    out = ReadAll(file);
-    const size_t resumed = Find(out, std::vector<uint8_t>(expected.begin() + 5000, expected.begin() + 5064), before);
     ASSERT_NE(resumed, std::string::npos);
+    ASSERT_GE(out.size(), resumed + 8000);
     for (size_t j = 0; j < 8000; ++j) ASSERT_EQ(out[resumed + j], expected[(5000 + j) % Size]) << j;
 
     host::ReleasePlayback();
@@ -136,27 +146,34 @@ TEST(SdlSpeaker, PlaysTheEmulatedTimingWhateverTheBursts) {
         SpeakerGate(on, moment);
     }
     SpeakerGate(false, moment + Half);
-    // Wait until the device has played past the last change.
-    waitUntil(moment + Half + host::CounterFrequency / 2);
-    WaitForOutput(file, static_cast<size_t>(15909 * 3));
+
+    // Every change is heard in the end: poll the output until all are there.
+    auto edgesIn = [](const std::vector<uint8_t>& out) {
+        std::vector<size_t> edges;
+        for (size_t k = 1; k < out.size(); ++k)
+            if (out[k] != out[k - 1]) edges.push_back(k);
+        return edges;
+    };
+    for (int i = 0; i < 300 && edgesIn(ReadAll(file)).size() < Changes; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     host::sdl::CloseSound();
 
     const std::vector<uint8_t> out = ReadAll(file);
     fs::remove(file);
-    std::vector<size_t> edges;
-    for (size_t k = 1; k < out.size(); ++k) {
+    for (size_t k = 0; k < out.size(); ++k)
         ASSERT_TRUE(out[k] == 128 || out[k] == 180) << "sample " << k << " is " << int(out[k]);
-        if (out[k] != out[k - 1]) edges.push_back(k);
-    }
-    ASSERT_GT(edges.size(), static_cast<size_t>(Changes * 8 / 10)) << "most changes are heard";
+    const std::vector<size_t> edges = edgesIn(out);
+    ASSERT_EQ(edges.size(), static_cast<size_t>(Changes)) << "every change is heard";
     size_t exact = 0, other = 0;
     for (size_t i = 1; i < edges.size(); ++i) {
         const size_t gap = edges[i] - edges[i - 1];
         (gap >= 29 && gap <= 31 ? exact : other)++;
     }
-    // Only the stall's hold and the odd skip of a late device break the wave.
-    EXPECT_GT(exact, static_cast<size_t>(Changes * 8 / 10));
-    EXPECT_LT(other, 12u) << exact << " gaps of 30 samples";
+    // Only a hold breaks the wave (the stall's, and any the test's own
+    // delays on a busy machine cause); the burst that makes up for a stall
+    // is played in full, late.
+    EXPECT_GE(exact, static_cast<size_t>(Changes - 11));
+    EXPECT_LE(other, 10u) << exact << " gaps of 30 samples";
 }
 
 }  // namespace
