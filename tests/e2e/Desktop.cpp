@@ -208,14 +208,18 @@ Geometry Program::WindowGeometry() const {
 }
 
 void Program::Press(const std::vector<std::string>& keys, int holdMs) const {
-    std::string names;
-    for (const auto& k : keys) names += " " + k;
     // One xdotool run for the whole press, so that the hold is what was
     // asked for even when starting a process takes long on a busy machine.
+    // Keys go down in order and up in reverse, a hold apart, as a person
+    // presses a shifted key: the shift is down before the letter, so no
+    // scan of the keyboard sees the letter alone.
     char hold[32];
     std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
-    desktop_.Run("xdotool keydown --window " + window_ + names + " sleep " + hold + " keyup --window " + window_ +
-                 names);
+    std::string command = "xdotool";
+    for (const auto& k : keys) command += " keydown --window " + window_ + " " + k + " sleep " + hold;
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        command += " keyup --window " + window_ + " " + *k + (k + 1 != keys.rend() ? std::string(" sleep ") + hold : "");
+    desktop_.Run(command);
 }
 
 void Program::Click(int x, int y) const {

@@ -73,7 +73,8 @@ public:
 
     Geometry WindowGeometry() const;
     // Holds a key (an xdotool key name such as "p", "Return", "ctrl") for a
-    // moment; several names are held together. The hold is short: a program
+    // moment; several names are pressed in order, held together, and
+    // released in reverse order (the shifts first). The hold is short: a program
     // making up for a stall runs many frames in a moment, and a long hold
     // would then reach the Spectrum's auto-repeat. (The program reads a key
     // pressed and released between two scans as down once.)
