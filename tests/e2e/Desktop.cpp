@@ -150,9 +150,15 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
 void Program::Start() {
     window_.clear();
     pid_ = Spawn({TEVRA_BINARY}, environment_, folder_);
-    const std::string found = desktop_.Run("timeout 60 xdotool search --sync --onlyvisible --name '^Tevra'");
-    std::istringstream lines(found);
-    std::getline(lines, window_);
+    // Searched for again and again rather than with --sync, which gives up
+    // when a window it is looking at goes away meanwhile.
+    WaitUntil(
+        [&] {
+            std::istringstream lines(desktop_.Run("xdotool search --onlyvisible --name '^Tevra'"));
+            std::getline(lines, window_);
+            return !window_.empty() || !Running();
+        },
+        60000);
     if (!window_.empty()) desktop_.Run("xdotool windowfocus --sync " + window_);
 }
 
