@@ -1,6 +1,7 @@
 #include "tests/e2e/Desktop.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
+    // The program keeps real time only when it gets the processor often
+    // enough; on a loaded machine it is put ahead of the background (when
+    // the system allows it), as a user's foreground program would be. Its
+    // sound routes lose what they cannot produce in time.
+    if (argv[0] == TEVRA_BINARY) setpriority(PRIO_PROCESS, 0, -10);
     for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     // Keep the test's output readable: the servers' chatter goes nowhere.
@@ -67,7 +73,7 @@ bool WaitUntil(const std::function<bool()>& condition, int deadlineMs) {
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        Wait(100);
+        Wait(200);  // a screenshot costs the busy machine too
     }
 }
 

@@ -102,7 +102,7 @@ private:
 // Sleeps for a number of milliseconds (a poll's interval, a key's hold).
 void Wait(int ms);
 
-// Polls `condition` every 100 ms until it holds or the deadline passes;
+// Polls `condition` every 200 ms until it holds or the deadline passes;
 // returns whether it held. Deadlines are generous: the machine may be busy.
 constexpr int Deadline = 30000;
 bool WaitUntil(const std::function<bool()>& condition, int deadlineMs = Deadline);
