@@ -362,6 +362,8 @@ struct BeepCase {
     int audioMode;
 };
 
+void PrintTo(const BeepCase& c, std::ostream* os) { *os << c.name; }
+
 class Beeper : public EndToEnd, public ::testing::WithParamInterface<BeepCase> {};
 
 TEST_P(Beeper, BeepIsASquareWaveAtMiddleC) {

@@ -369,6 +369,8 @@ struct SpeakerTiming {
     double period;  // T-states per throttle period
 };
 
+void PrintTo(const SpeakerTiming& t, std::ostream* os) { *os << t.name; }
+
 class SpeakerMoments : public FrameLoopTest, public ::testing::WithParamInterface<SpeakerTiming> {};
 
 TEST_P(SpeakerMoments, FollowTheEmulatedClockNotTheHostCounter) {
