@@ -85,7 +85,7 @@ void HandOverChunk() {
 }
 
 void SilenceSpeaker() {
-    if (Options.audioMode == AudioMode::NoSoundCard || TapeInputSource != TapeSource::None) SpeakerGate(false);
+    if (Options.audioMode == AudioMode::NoSoundCard || TapeInputSource != TapeSource::None) SpeakerGate(false, SpeakerMoment());
 }
 
 void StopSound() {

@@ -1,5 +1,6 @@
 #include "core/Ports.h"
 
+#include "core/LoopClocks.h"
 #include "core/Options.h"
 #include "host/Host.h"
 
@@ -48,12 +49,20 @@ uint8_t ReadUla(uint8_t high) {
     if (TapeInputSource != TapeSource::None) {
         const bool high6 = EarLevel == 0x40;
         v = high6 ? (v | 0x40) : (v & ~0x40);
-        if (Options.tapeSound) SpeakerGate(high6);
+        if (Options.tapeSound) SpeakerGate(high6, SpeakerMoment());
     }
     return v;
 }
 
 }  // namespace
+
+uint64_t SpeakerMoment() {
+    if (Options.maxSpeed) return host::ReadCounter();
+    // LineClock counts toward the line step (224 T-states, line-timed) or
+    // the sound step (SoundPeriod, frame-timed); each is lineTicks long.
+    const uint32_t period = Options.highVideoSync ? 224u : SoundPeriod;
+    return ThrottleRef + static_cast<uint64_t>(LineClock) * Options.lineTicks / (period ? period : 1u);
+}
 
 uint8_t ReadPort(uint8_t high, uint8_t low) {
     uint8_t v;
@@ -73,7 +82,7 @@ void WritePort(uint8_t low, uint8_t value) {
     if (Options.beeperEnabled) {
         const bool on = value & 0x10;
         BeeperLevel = on ? BeeperHigh : BeeperLow;
-        if (Options.audioMode == AudioMode::NoSoundCard) SpeakerGate(on);
+        if (Options.audioMode == AudioMode::NoSoundCard) SpeakerGate(on, SpeakerMoment());
     }
     BorderColour = value & 7;
 }

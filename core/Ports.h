@@ -42,4 +42,12 @@ uint8_t ReadPort(uint8_t high, uint8_t low);
 // Writes a port; only the low byte of the address takes part.
 void WritePort(uint8_t low, uint8_t value);
 
+// The moment, in counter ticks, that the running emulation stands for: the
+// throttle's reference (when the current line or sound period is due to
+// start) plus the part of the period already run. It advances by exactly
+// lineTicks per period however the host schedules the loop, so speaker gate
+// changes stamped with it keep the emulated pitch. At maximum speed nothing
+// holds the emulation to a schedule, and the counter itself is the moment.
+uint64_t SpeakerMoment();
+
 }  // namespace tevra

@@ -13,7 +13,12 @@
 namespace tevra {
 
 // The host's speaker gate: on or off. Stands in for the PC speaker's gate bits.
-void SpeakerGate(bool on);
+// `moment` is when the change happens on the emulation's own schedule, in
+// counter ticks (see SpeakerMoment): the speaker plays the changes at their
+// moments, so its pitch is the emulated one however the host runs the loop.
+// Every call, a change or not, also tells the speaker that the emulation has
+// reached `moment`.
+void SpeakerGate(bool on, uint64_t moment);
 
 namespace host {
 

@@ -9,14 +9,18 @@
 // stopped. A stopped device would play silence just the same.
 //
 // The speaker gate stands in for a PC speaker driven by port writes. Every
-// change is stamped with the counter and put in a lock-free ring (one
-// producer, the emulation; one consumer, the callback). The callback
-// renders the gate as a square wave a fixed latency behind the stamps, so
-// that every change it plays is already known: each output sample is the
-// gate's state at the moment it stands for.
+// change comes stamped with its moment on the emulation's own schedule (the
+// throttle's reference, in counter ticks) and goes into a lock-free ring
+// (one producer, the emulation; one consumer, the callback); every call also
+// publishes how far the emulation has got. The callback renders the gate as
+// a square wave on that emulated time line, a fixed latency behind the
+// emulation, one sample per sample's worth of ticks: the gaps between
+// changes come out exactly as emulated, whether the loop runs evenly, in
+// bursts, or stalls. Should the emulation fall behind the sound, the wave
+// holds its level until the latency is filled again; should the sound fall
+// too far behind the emulation, it skips ahead.
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -29,6 +33,7 @@ namespace {
 
 constexpr int SpeakerStep = 52;  // 128 off, 180 on, as the beeper's levels
 constexpr double SpeakerLatencySeconds = 0.05;
+constexpr double MaxBacklogSeconds = 2.0;
 constexpr int BeepHz = 880;
 constexpr double BeepSeconds = 0.12;
 constexpr int BeepStep = 40;
@@ -45,18 +50,22 @@ int Locks = 0;
 
 // ---- the speaker gate ----
 constexpr uint32_t RingSize = 1u << 16;  // about half a second of the busiest gate
-uint64_t Ring[RingSize];                 // counter << 1 | on
+uint64_t Ring[RingSize];                 // moment << 1 | on
 std::atomic<uint32_t> RingHead{0};       // written by SpeakerGate
 std::atomic<uint32_t> RingTail{0};       // written by the callback
+std::atomic<uint64_t> Reached{0};        // the emulation's latest moment; every change up to it is in the ring
 std::atomic<bool> SpeakerRoute{false};   // a device is there to hear it
 bool GateOn = false;                     // the producer's last state
+uint64_t LastMoment = 0;                 // the producer's last moment
 
 // The callback's own state.
 bool SpeakerLevel = false;
-double RenderTime = 0;  // counter time of the next sample
+double RenderTime = 0;  // emulated moment of the next sample
 bool RenderSynced = false;
+bool Refilling = false;  // caught up with the emulation: holding until the latency is there again
 double CounterPerSample = 0;
 double LatencyTicks = 0;
+double MaxBacklogTicks = 0;
 
 std::atomic<int> BeepLeft{0};  // samples of the beep still to play
 int BeepPhase = 0;
@@ -92,31 +101,40 @@ void Callback(void*, Uint8* out, int length) {
         std::fill_n(out, length, uint8_t{128});
     }
 
-    // The speaker gate, a fixed latency behind its stamps. The render clock
-    // runs on by whole samples and is only pulled back into place when it
-    // has drifted by more than a couple of callbacks (a stall, or a driver
-    // that asks for sound faster than it plays it).
-    const double now = static_cast<double>(SDL_GetPerformanceCounter());
-    const double ideal = now - LatencyTicks;
-    const double span = CounterPerSample * length;
-    if (!RenderSynced || std::fabs(RenderTime - ideal) > 2 * span + LatencyTicks / 2) {
-        RenderTime = ideal;
-        RenderSynced = true;
-    } else {
-        RenderTime += (ideal - RenderTime) / 64;  // follows the sound card's clock slowly
-    }
-    uint32_t tail = RingTail.load(std::memory_order_relaxed);
+    // The speaker gate, a fixed latency behind the emulation. The render
+    // clock advances by whole samples' worth of ticks, so the wave keeps the
+    // emulated timing. When the emulation gets more than a latency ahead
+    // (it made up for a stall of its own, or the device plays slower than
+    // it should), the render clock catches up only across a silence: a
+    // stretch without changes longer than any tone's half-period is cut
+    // short, and no tone is broken. Only a backlog beyond MaxBacklogSeconds,
+    // or an emulation that went back in time (a restart), puts the clock
+    // back in place at once.
+    const double reached = static_cast<double>(Reached.load(std::memory_order_acquire));
     const uint32_t head = RingHead.load(std::memory_order_acquire);
+    uint32_t tail = RingTail.load(std::memory_order_relaxed);
+    const double target = reached - LatencyTicks;
+    if (!RenderSynced || RenderTime > reached + LatencyTicks || target - RenderTime > MaxBacklogTicks) {
+        RenderTime = target;
+        RenderSynced = true;
+        Refilling = false;
+    } else if (target - RenderTime > LatencyTicks) {
+        const double next = tail != head ? static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) : reached;
+        if (next - RenderTime > LatencyTicks) RenderTime = std::min(target, next - LatencyTicks / 2);
+    }
+    if (Refilling && reached - RenderTime >= LatencyTicks) Refilling = false;
     for (int i = 0; i < length; ++i) {
-        const double t = RenderTime + i * CounterPerSample;
-        while (tail != head && static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) <= t) {
-            SpeakerLevel = (Ring[tail & (RingSize - 1)] & 1) != 0;
-            ++tail;
+        if (!Refilling && RenderTime > reached) Refilling = true;  // nothing is known beyond this
+        if (!Refilling) {
+            while (tail != head && static_cast<double>(Ring[tail & (RingSize - 1)] >> 1) <= RenderTime) {
+                SpeakerLevel = (Ring[tail & (RingSize - 1)] & 1) != 0;
+                ++tail;
+            }
+            RenderTime += CounterPerSample;
         }
         if (SpeakerLevel) out[i] = static_cast<Uint8>(std::min(255, out[i] + SpeakerStep));
     }
     RingTail.store(tail, std::memory_order_release);
-    RenderTime += span;
 
     // The beep, over everything.
     int beep = BeepLeft.load(std::memory_order_relaxed);
@@ -153,12 +171,15 @@ bool OpenDevice(int rate) {
     if (Device == 0) return false;
     DeviceRate = rate;
     DeviceSamples = have.samples > 0 ? have.samples : want.samples;
-    const double hz = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Moments are counter ticks (host::CounterFrequency a second).
+    const double hz = static_cast<double>(host::CounterFrequency);
     CounterPerSample = hz / rate;
-    // The latency covers at least one and a half device buffers, so that a
-    // sample is rendered only after every change up to its time is known.
+    // The latency covers at least one and a half device buffers, so that the
+    // emulation's bursts and the device's requests have room between them.
     LatencyTicks = hz * std::max(SpeakerLatencySeconds, 1.5 * DeviceSamples / rate);
+    MaxBacklogTicks = hz * MaxBacklogSeconds;
     RenderSynced = false;
+    Refilling = false;
     SpeakerLevel = false;
     RingTail.store(RingHead.load());
     SpeakerRoute.store(true);
@@ -193,18 +214,25 @@ void CloseSound() {
 
 using namespace host::sdl;
 
-void SpeakerGate(bool on) {
-    if (on == GateOn) return;
+void SpeakerGate(bool on, uint64_t moment) {
+    // Moments only go forward: one a period early (the frame end runs before
+    // the throttle moves on) counts as the last one. A large step back is a
+    // fresh start, and the callback starts over from it.
+    if (moment < LastMoment && LastMoment - moment < host::CounterFrequency / 10) moment = LastMoment;
+    LastMoment = moment;
     if (!SpeakerRoute.load(std::memory_order_relaxed)) {
         GateOn = on;
         return;
     }
-    const uint32_t head = RingHead.load(std::memory_order_relaxed);
-    // Full: this change waits for the next call, which tries again.
-    if (head - RingTail.load(std::memory_order_acquire) >= RingSize) return;
-    Ring[head & (RingSize - 1)] = SDL_GetPerformanceCounter() << 1 | (on ? 1u : 0u);
-    RingHead.store(head + 1, std::memory_order_release);
-    GateOn = on;
+    if (on != GateOn) {
+        const uint32_t head = RingHead.load(std::memory_order_relaxed);
+        // Full: this change waits for the next call, which tries again.
+        if (head - RingTail.load(std::memory_order_acquire) >= RingSize) return;
+        Ring[head & (RingSize - 1)] = moment << 1 | (on ? 1u : 0u);
+        RingHead.store(head + 1, std::memory_order_release);
+        GateOn = on;
+    }
+    Reached.store(moment, std::memory_order_release);
 }
 
 namespace host {

@@ -150,9 +150,13 @@ void Reset() {
 
 using namespace testhost;
 
-void SpeakerGate(bool on) {
+void SpeakerGate(bool on, uint64_t moment) {
     ++Speaker.calls;
-    if (Speaker.on != on) ++Speaker.changes;
+    Speaker.moment = moment;
+    if (Speaker.on != on) {
+        ++Speaker.changes;
+        Speaker.history.push_back({on, moment});
+    }
     Speaker.on = on;
 }
 

@@ -161,6 +161,12 @@ struct SpeakerRecord {
     bool on = false;       // the gate's current state
     uint64_t changes = 0;  // calls that changed it
     uint64_t calls = 0;    // all calls
+    uint64_t moment = 0;   // the moment given by the last call
+    struct Change {
+        bool on;
+        uint64_t moment;
+    };
+    std::vector<Change> history;  // every change, in order
 };
 extern SpeakerRecord Speaker;
 

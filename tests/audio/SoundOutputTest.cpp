@@ -391,7 +391,7 @@ TEST_P(SoundOutputSilenceSpeaker, SwitchesTheGateOffWhenSomethingElseDrivesIt) {
     const GateCase& c = GetParam();
     Options.audioMode = c.audioMode;
     TapeInputSource = c.tapeInputSource;
-    SpeakerGate(true);
+    SpeakerGate(true, 0);
     testhost::Speaker.calls = 0;
 
     SilenceSpeaker();

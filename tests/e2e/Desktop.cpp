@@ -1,6 +1,7 @@
 #include "tests/e2e/Desktop.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
+    // The program keeps real time only when it gets the processor often
+    // enough; on a loaded machine it is put ahead of the background (when
+    // the system allows it), as a user's foreground program would be. Its
+    // sound routes lose what they cannot produce in time.
+    if (argv[0] == TEVRA_BINARY) setpriority(PRIO_PROCESS, 0, -10);
     for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     // Keep the test's output readable: the servers' chatter goes nowhere.
@@ -62,9 +68,18 @@ void Stop(pid_t& pid) {
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool WaitUntil(const std::function<bool()>& condition, int deadlineMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Wait(200);  // a screenshot costs the busy machine too
+    }
+}
+
 std::string MissingTools() {
     std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "openbox"})
         if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
     if (!fs::exists(TEVRA_BINARY)) missing += std::string(missing.empty() ? "" : ", ") + TEVRA_BINARY;
     return missing;
@@ -87,7 +102,11 @@ Desktop::Desktop(bool windowManager) {
     }
     if (ok_ && windowManager) {
         manager_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
-        Wait(500);
+        // A window manager announces itself on the root window.
+        for (int waited = 0; waited < 30000; waited += 50) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
+            Wait(50);
+        }
     }
 }
 
@@ -137,9 +156,15 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
 void Program::Start() {
     window_.clear();
     pid_ = Spawn({TEVRA_BINARY}, environment_, folder_);
-    const std::string found = desktop_.Run("timeout 20 xdotool search --sync --onlyvisible --name '^Tevra'");
-    std::istringstream lines(found);
-    std::getline(lines, window_);
+    // Searched for again and again rather than with --sync, which gives up
+    // when a window it is looking at goes away meanwhile.
+    WaitUntil(
+        [&] {
+            std::istringstream lines(desktop_.Run("xdotool search --onlyvisible --name '^Tevra'"));
+            std::getline(lines, window_);
+            return !window_.empty() || !Running();
+        },
+        60000);
     if (!window_.empty()) desktop_.Run("xdotool windowfocus --sync " + window_);
 }
 
@@ -195,12 +220,18 @@ Geometry Program::WindowGeometry() const {
 }
 
 void Program::Press(const std::vector<std::string>& keys, int holdMs) const {
-    std::string names;
-    for (const auto& k : keys) names += " " + k;
-    desktop_.Run("xdotool keydown --window " + window_ + names);
-    Wait(holdMs);
-    desktop_.Run("xdotool keyup --window " + window_ + names);
-    Wait(holdMs);
+    // One xdotool run for the whole press, so that the hold is what was
+    // asked for even when starting a process takes long on a busy machine.
+    // Keys go down in order and up in reverse, a hold apart, as a person
+    // presses a shifted key: the shift is down before the letter, so no
+    // scan of the keyboard sees the letter alone.
+    char hold[32];
+    std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
+    std::string command = "xdotool";
+    for (const auto& k : keys) command += " keydown --window " + window_ + " " + k + " sleep " + hold;
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        command += " keyup --window " + window_ + " " + *k + (k + 1 != keys.rend() ? std::string(" sleep ") + hold : "");
+    desktop_.Run(command);
 }
 
 void Program::Click(int x, int y) const {

@@ -73,8 +73,12 @@ public:
 
     Geometry WindowGeometry() const;
     // Holds a key (an xdotool key name such as "p", "Return", "ctrl") for a
-    // moment, as a person types; several names are held together.
-    void Press(const std::vector<std::string>& keys, int holdMs = 150) const;
+    // moment; several names are pressed in order, held together, and
+    // released in reverse order (the shifts first). The hold is short: a program
+    // making up for a stall runs many frames in a moment, and a long hold
+    // would then reach the Spectrum's auto-repeat. (The program reads a key
+    // pressed and released between two scans as down once.)
+    void Press(const std::vector<std::string>& keys, int holdMs = 30) const;
     // A left click at a point of the window (window coordinates).
     void Click(int x, int y) const;
     // Asks the program to end as the system does (SIGTERM) and waits for it.
@@ -95,8 +99,13 @@ private:
     std::string window_;
 };
 
-// Sleeps for a number of milliseconds.
+// Sleeps for a number of milliseconds (a poll's interval, a key's hold).
 void Wait(int ms);
+
+// Polls `condition` every 200 ms until it holds or the deadline passes;
+// returns whether it held. Deadlines are generous: the machine may be busy.
+constexpr int Deadline = 30000;
+bool WaitUntil(const std::function<bool()>& condition, int deadlineMs = Deadline);
 
 // The Spectrum text at a character row of a picture shown at `scale` from
 // (left, top) of the screenshot, matched against the ROM's character set

@@ -1,5 +1,5 @@
-// The SDL host's looping playback buffer against SDL's disk audio driver,
-// which writes every sample the device plays to a file.
+// The SDL host's looping playback buffer and speaker gate against SDL's
+// disk audio driver, which writes every sample the device plays to a file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "host/Host.h"
+
+namespace tevra::host::sdl {
+void CloseSound();
+}
 
 namespace tevra {
 namespace {
@@ -57,9 +61,12 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
         host::PlaybackUnlock(offset, 1000);
     }
 
+    // The driver runs unpaced: measure what it writes after Play from the
+    // file's size when Play is called.
     host::PlaybackSetPosition(0);
+    const size_t playedAt = ReadAll(file).size();
     host::PlaybackPlay();
-    WaitForOutput(file, 60000);
+    WaitForOutput(file, playedAt + 60000);
     host::PlaybackStop();
     const size_t stoppedAt = ReadAll(file).size();
     WaitForOutput(file, stoppedAt + 20000);
@@ -79,11 +86,18 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
     const size_t before = out.size();
     host::PlaybackSetPosition(5000);
     host::PlaybackPlay();
-    WaitForOutput(file, before + 30000);
+    // Until the resumed bytes show, and 8000 of them have been written.
+    const std::vector<uint8_t> resumedStart(expected.begin() + 5000, expected.begin() + 5064);
+    size_t resumed = std::string::npos;
+    for (int i = 0; i < 500; ++i) {
+        out = ReadAll(file);
+        resumed = Find(out, resumedStart, before);
+        if (resumed != std::string::npos && out.size() >= resumed + 8000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     host::PlaybackStop();
-    out = ReadAll(file);
-    const size_t resumed = Find(out, std::vector<uint8_t>(expected.begin() + 5000, expected.begin() + 5064), before);
     ASSERT_NE(resumed, std::string::npos);
+    ASSERT_GE(out.size(), resumed + 8000);
     for (size_t j = 0; j < 8000; ++j) ASSERT_EQ(out[resumed + j], expected[(5000 + j) % Size]) << j;
 
     host::ReleasePlayback();
@@ -133,6 +147,76 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
     host::ReleasePlayback();
     EXPECT_EQ(host::PlaybackPosition(), 0u) << "no buffer";
     fs::remove(file);
+}
+
+// The speaker gate plays its changes at their emulated moments, whatever the
+// host's scheduling: here the emulation toggles the gate every 30 samples'
+// worth of counter ticks, but delivers the changes in bursts of 40 ms run at
+// once and then waits (as a throttle that sleeps does), stalls for 150 ms
+// once and then catches up at full speed (as a starved process does). The
+// device is paced as a sound card is.
+TEST(SdlSpeaker, PlaysTheEmulatedTimingWhateverTheBursts) {
+    host::sdl::CloseSound();
+    const fs::path file = fs::temp_directory_path() / ("tevra-disk-speaker-" + std::to_string(::getpid()));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY");  // paced at the device's rate
+    ASSERT_EQ(host::OpenPlayback(15909, 1000), host::SoundOpen::Ok);
+
+    constexpr uint64_t Half = 30 * 75;  // ticks: 30 samples at 15,909 a second
+    constexpr int Changes = 1100;       // a little over two seconds
+    const uint64_t start = host::ReadCounter();
+    const uint64_t burst = host::CounterFrequency / 25;  // 40 ms
+    const uint64_t stall = host::CounterFrequency * 15 / 100;
+    uint64_t moment = start;
+    bool on = false, stalled = false;
+    auto waitUntil = [](uint64_t due) {
+        while (host::ReadCounter() < due) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < Changes; ++k) {
+        moment += Half;
+        // A burst is delivered when the counter reaches its first change.
+        // Once, after 0.8 s, it comes 150 ms late; the bursts then due come
+        // at once.
+        if ((moment - start) % burst < Half) {
+            if (!stalled && moment - start > host::CounterFrequency * 8 / 10) {
+                stalled = true;
+                waitUntil(moment + stall);
+            }
+            waitUntil(moment);
+        }
+        on = !on;
+        SpeakerGate(on, moment);
+    }
+    SpeakerGate(false, moment + Half);
+
+    // Every change is heard in the end: poll the output until all are there.
+    auto edgesIn = [](const std::vector<uint8_t>& out) {
+        std::vector<size_t> edges;
+        for (size_t k = 1; k < out.size(); ++k)
+            if (out[k] != out[k - 1]) edges.push_back(k);
+        return edges;
+    };
+    for (int i = 0; i < 300 && edgesIn(ReadAll(file)).size() < Changes; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host::sdl::CloseSound();
+
+    const std::vector<uint8_t> out = ReadAll(file);
+    fs::remove(file);
+    for (size_t k = 0; k < out.size(); ++k)
+        ASSERT_TRUE(out[k] == 128 || out[k] == 180) << "sample " << k << " is " << int(out[k]);
+    const std::vector<size_t> edges = edgesIn(out);
+    ASSERT_EQ(edges.size(), static_cast<size_t>(Changes)) << "every change is heard";
+    size_t exact = 0, other = 0;
+    for (size_t i = 1; i < edges.size(); ++i) {
+        const size_t gap = edges[i] - edges[i - 1];
+        (gap >= 29 && gap <= 31 ? exact : other)++;
+    }
+    // Only a hold breaks the wave (the stall's, and any the test's own
+    // delays on a busy machine cause); the burst that makes up for a stall
+    // is played in full, late.
+    EXPECT_GE(exact, static_cast<size_t>(Changes - 11));
+    EXPECT_LE(other, 10u) << exact << " gaps of 30 samples";
 }
 
 }  // namespace

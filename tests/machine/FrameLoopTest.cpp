@@ -362,5 +362,53 @@ TEST_F(FrameLoopTest, LineTimedSoundStartsAfterAThousandLines) {
     EXPECT_EQ(ChunkFill, 248u);
 }
 
+
+// In "Speaker" mode the gate changes carry the emulated moment: a program
+// that toggles the beeper every 30 T-states gives changes exactly
+// 30 T-states of throttle time apart (lineTicks per line or sound period),
+// however irregularly the host's counter runs: here it stalls, races and
+// crawls by turns, as a loaded machine does.
+struct SpeakerTiming {
+    const char* name;
+    int highVideoSync;
+    double period;  // T-states per throttle period
+};
+
+void PrintTo(const SpeakerTiming& t, std::ostream* os) { *os << t.name; }
+
+class SpeakerMoments : public FrameLoopTest, public ::testing::WithParamInterface<SpeakerTiming> {};
+
+TEST_P(SpeakerMoments, FollowTheEmulatedClockNotTheHostCounter) {
+    const SpeakerTiming t = GetParam();
+    Options.highVideoSync = t.highVideoSync;
+    Options.audioMode = 1;  // "Speaker"
+    Options.beeperEnabled = 1;
+    // DI; LD A,10h; loop: OUT (FEh),A; XOR 10h; JR loop (30 T-states a turn)
+    Place(0x8000, {0xF3, 0x3E, 0x10, 0xD3, 0xFE, 0xEE, 0x10, 0x18, 0xFA});
+    Cpu.PC = 0x8000;
+    const uint64_t steps[] = {1, 400, 7, 75, 3000, 20};
+    RunFrames([&](int frame) {
+        testhost::CounterStep = steps[frame % 6];
+        if (frame % 4 == 3) testhost::Counter += 60000;  // a stall of 50 ms
+        return frame < 12;
+    });
+
+    // "On" comes only from the program's writes, two turns (60 T-states)
+    // apart; the frame end may switch the gate off between them.
+    std::vector<uint64_t> on;
+    for (const auto& change : testhost::Speaker.history)
+        if (change.on) on.push_back(change.moment);
+    ASSERT_GT(on.size(), 10000u);
+    const double ticks = 60 * Options.lineTicks / t.period;
+    for (size_t k = 1; k < on.size(); ++k) {
+        ASSERT_NEAR(static_cast<double>(on[k] - on[k - 1]), ticks, 1.0) << "change " << k;
+    }
+    EXPECT_NEAR(static_cast<double>(on.back() - on.front()), ticks * static_cast<double>(on.size() - 1), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimingModes, SpeakerMoments,
+                         ::testing::Values(SpeakerTiming{"FrameTimed", 0, 225}, SpeakerTiming{"LineTimed", 1, 224}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tevra
