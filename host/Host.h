@@ -113,6 +113,8 @@ bool WindowMinimised();
 // Full screen: the 640 x 480 picture letterboxed on the whole display.
 bool SetFullScreen(bool on);
 void ShowCursor();
+// The main window's icon, as the window manager shows it.
+void SetWindowIcon(const RgbPicture& picture);
 
 // ---- file dialogs ----
 struct FileDialog {

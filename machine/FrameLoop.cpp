@@ -126,6 +126,7 @@ LoopExit CaptureLockExit(bool fullScreen) {
     StopSound();
     if (fullScreen) PaintMachine();
     SilenceSpeaker();
+    if (fullScreen) host::ShowCursor();  // the message box needs the pointer
     host::MessageBox("Errore: Lock");
     return LoopExit::Error;
 }
@@ -323,6 +324,18 @@ void ToggleMaxSpeed() {
     OptionsChanged(OptionGroup::SoundOutput);
 }
 
+namespace {
+
+LoopExit RunLoopBody(bool full) {
+    if (!Options.highVideoSync) return full ? FrameTimedLoop<Output::FullFrame>() : FrameTimedLoop<Output::WindowFrame>();
+    // The live input's reader starts ten blocks behind the recording.
+    if (LiveInputActive) BeginLoopCapture();
+    if (full) return Options.tvEmulation ? LineTimedLoop<Output::FullTv>() : LineTimedLoop<Output::FullDouble>();
+    return Options.windowHeight == 240 ? LineTimedLoop<Output::Window1x1>() : LineTimedLoop<Output::Window2x1>();
+}
+
+}  // namespace
+
 LoopExit FrameLoop() {
     BeginLoopSound();
     FullFrameGeometry = Options.tvEmulation ? Geometry::Tv : Geometry::Double;
@@ -347,11 +360,11 @@ LoopExit FrameLoop() {
     SoundPeriod = 225;
     ThrottleRef = host::ReadCounter();
 
-    if (!Options.highVideoSync) return full ? FrameTimedLoop<Output::FullFrame>() : FrameTimedLoop<Output::WindowFrame>();
-    // The live input's reader starts ten blocks behind the recording.
-    if (LiveInputActive) BeginLoopCapture();
-    if (full) return Options.tvEmulation ? LineTimedLoop<Output::FullTv>() : LineTimedLoop<Output::FullDouble>();
-    return Options.windowHeight == 240 ? LineTimedLoop<Output::Window1x1>() : LineTimedLoop<Output::Window2x1>();
+    const LoopExit exit = RunLoopBody(full);
+    // Full screen hides the pointer at every frame; whatever follows the
+    // loop (the pause, a command, a dialog) is used with the pointer.
+    if (full) host::ShowCursor();
+    return exit;
 }
 
 void ResetLoopState() {

@@ -142,8 +142,10 @@ host::DialogResource KeyboardDialogResource() {
     host::DialogResource d;
     d.id = dialog::KeyboardId;
     d.caption = "Tastiera";
-    d.width = 420;
-    d.height = 248;
+    // One pixel wider and taller than the picture, which is stretched over
+    // the whole client area.
+    d.width = 421;
+    d.height = 249;
     d.resizable = true;
     Control picture = Make(ControlKind::Picture, dialog::KeyboardPicture, "", 0, 0, 420, 248);
     picture.fillsClient = true;

@@ -15,6 +15,7 @@
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 #include "ui/TapeCommands.h"
+#include "ui/WindowIcon.h"
 
 namespace tevra {
 
@@ -41,6 +42,7 @@ StartUp InitialiseDialog(std::string& why) {
     firstPaintPending = true;
     ListenForOptionChanges();
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
+    host::SetWindowIcon(WindowIcon());
     InstallSnapshotKeys();
     InstallTapeHandlers();
 

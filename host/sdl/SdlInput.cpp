@@ -33,6 +33,7 @@ Uint64 LastPump = 0;
 Uint64 LastMouseDiscard = 0;
 
 std::array<bool, SDL_NUM_SCANCODES> ScancodeDown{};
+std::array<uint8_t, SDL_NUM_SCANCODES> ScancodeKey{};  // the virtual key each held key pressed
 std::array<uint8_t, 256> KeysHeld{};  // physical keys holding each virtual key
 std::array<bool, 256> KeysLatched{};
 std::array<bool, 3> ButtonsHeld{};
@@ -75,6 +76,20 @@ int VirtualKeyOf(SDL_Scancode code) {
     }
 }
 
+// The virtual key of a key as the active layout labels it. Letters follow
+// the layout's symbol, so that a German or French keyboard types the letters
+// its keys show; the other keys (digits, Enter, space, the modifiers...) stay
+// where they are. A letter key whose symbol is not a Latin letter either
+// shows something else (AZERTY's comma where US has M: no letter) or
+// belongs to a non-Latin alphabet, which keeps the letter of its position.
+int LayoutVirtualKeyOf(SDL_Scancode code, SDL_Keycode symbol) {
+    const bool digitRow = code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0;
+    if (symbol >= SDLK_a && symbol <= SDLK_z && !digitRow) return 'A' + (symbol - SDLK_a);
+    const bool letterKey = code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;
+    if (letterKey && symbol >= 0 && symbol < 0x80) return 0;
+    return VirtualKeyOf(code);
+}
+
 int ButtonIndex(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 0;
@@ -102,10 +117,14 @@ void ToGui(const SDL_Event& e) {
 void OnKey(const SDL_Event& e, PumpMode mode) {
     const SDL_Scancode code = e.key.keysym.scancode;
     const bool down = e.type == SDL_KEYDOWN;
-    const int key = VirtualKeyOf(code);
+    int key = LayoutVirtualKeyOf(code, e.key.keysym.sym);
+    // A release lets go of what the press took, even if the layout changed
+    // in between.
+    if (!down && code < SDL_NUM_SCANCODES && ScancodeDown[code]) key = ScancodeKey[code];
     if (key != 0 && code < SDL_NUM_SCANCODES && e.key.repeat == 0) {
         if (down && !ScancodeDown[code]) {
             ScancodeDown[code] = true;
+            ScancodeKey[code] = static_cast<uint8_t>(key);
             ++KeysHeld[key];
         } else if (!down && ScancodeDown[code]) {
             ScancodeDown[code] = false;

@@ -93,6 +93,10 @@ void Callback(void*, Uint8* out, int length) {
         for (int i = 0; i < length;) {
             const int run = static_cast<int>(std::min<uint32_t>(size - Position, static_cast<uint32_t>(length - i)));
             std::copy_n(Buffer.data() + Position, run, out + i);
+            // What has been played is silence from now on: a writer that
+            // falls behind the player (a stall) is heard as silence, not as
+            // the sound of a lap ago.
+            std::fill_n(Buffer.data() + Position, run, uint8_t{128});
             i += run;
             Position += static_cast<uint32_t>(run);
             if (Position >= size) Position = 0;

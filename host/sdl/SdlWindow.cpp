@@ -122,6 +122,19 @@ void ShowCursor() {
     Main.cursorHidden = false;
 }
 
+void SetWindowIcon(const RgbPicture& picture) {
+    if (!Main.window || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 3)
+        return;
+    // SDL copies the pixels into the window's icon property.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(picture.pixels.data()), picture.width, picture.height, 24, picture.width * 3,
+        SDL_PIXELFORMAT_RGB24);
+    if (!surface) return;
+    SDL_SetWindowIcon(Main.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 Size ScreenSize() {
     const SDL_Rect b = DisplayBounds();
     return {b.w, b.h};

@@ -42,6 +42,8 @@ bool Minimised = false;
 bool FullScreen = false;
 bool FullScreenFails = false;
 int CursorShows = 0;
+bool CursorHidden = false;
+host::RgbPicture WindowIcon;
 std::vector<FileRequest> FileRequests;
 std::vector<std::optional<std::string>> FileAnswers;
 std::vector<DialogStep> DialogSteps;
@@ -115,6 +117,8 @@ void Reset() {
     FullScreen = false;
     FullScreenFails = false;
     CursorShows = 0;
+    CursorHidden = false;
+    WindowIcon = {};
     FileRequests.clear();
     FileAnswers.clear();
     DialogSteps.clear();
@@ -208,7 +212,12 @@ bool SetFullScreen(bool on) {
     return true;
 }
 
-void ShowCursor() { ++CursorShows; }
+void ShowCursor() {
+    ++CursorShows;
+    CursorHidden = false;
+}
+
+void SetWindowIcon(const RgbPicture& picture) { WindowIcon = picture; }
 
 namespace {
 std::optional<std::string> AnswerFile(const FileDialog& dialog, bool save) {
@@ -360,7 +369,10 @@ void SetClientSize(int width, int height) {
     ClientHeight = height;
 }
 
-void HideCursor() { ++CursorHides; }
+void HideCursor() {
+    ++CursorHides;
+    CursorHidden = true;
+}
 
 SoundOpen OpenPlayback(int samplesPerSecond, uint32_t bytes) {
     if (PlaybackOpenResult != SoundOpen::Ok) return PlaybackOpenResult;

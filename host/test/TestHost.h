@@ -69,6 +69,8 @@ extern bool Minimised;
 extern bool FullScreen;
 extern bool FullScreenFails;  // SetFullScreen(true) reports a failure
 extern int CursorShows;
+extern bool CursorHidden;            // the last of HideCursor and ShowCursor was a hide
+extern host::RgbPicture WindowIcon;  // the last SetWindowIcon picture
 
 // ---- file dialogs ----
 struct FileRequest {

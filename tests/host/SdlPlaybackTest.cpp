@@ -42,7 +42,10 @@ size_t Find(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pattern
     return it == out.end() ? std::string::npos : static_cast<size_t>(it - out.begin());
 }
 
-TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
+// Each sample is played once: behind the player the buffer holds silence,
+// so a writer that stalls (writes nothing while the player goes round) is
+// heard as silence, never as the sound of a lap before.
+TEST(SdlPlayback, PlaysTheBufferOnceWrappingThenSilenceWhenNothingIsWritten) {
     const fs::path file = fs::temp_directory_path() / ("tevra-disk-audio-" + std::to_string(::getpid()));
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -54,51 +57,46 @@ TEST(SdlPlayback, PlaysExactlyTheBufferLoopingAndStopsKeepingIt) {
     // Samples 0-127 only: the device's own silence is 128.
     std::vector<uint8_t> expected(Size);
     for (uint32_t i = 0; i < Size; ++i) expected[i] = static_cast<uint8_t>((i * 7 + i / 127) % 127);
-    for (uint32_t offset = 0; offset < Size; offset += 1000) {
-        uint8_t* region = host::PlaybackLock(offset, 1000);
-        ASSERT_NE(region, nullptr);
-        std::copy_n(expected.begin() + offset, 1000, region);
-        host::PlaybackUnlock(offset, 1000);
+    auto writeAll = [&] {
+        for (uint32_t offset = 0; offset < Size; offset += 1000) {
+            uint8_t* region = host::PlaybackLock(offset, 1000);
+            ASSERT_NE(region, nullptr);
+            std::copy_n(expected.begin() + offset, 1000, region);
+            host::PlaybackUnlock(offset, 1000);
+        }
+    };
+
+    struct Round {
+        uint32_t from;
+    };
+    for (const Round round : {Round{0}, Round{5000}}) {
+        writeAll();
+        // Stop leaves what has not been played.
+        host::PlaybackStop();
+        WaitForOutput(file, 1);
+        const size_t before = ReadAll(file).size();
+        host::PlaybackSetPosition(round.from);
+        host::PlaybackPlay();
+        // Three laps of the buffer with no writer.
+        WaitForOutput(file, before + 3 * Size + 20000);
+        host::PlaybackStop();
+        const size_t stoppedAt = ReadAll(file).size();
+        WaitForOutput(file, stoppedAt + 20000);
+
+        // From where the first samples appear: the buffer once, from the
+        // position on and wrapping at its end, then only silence.
+        const std::vector<uint8_t> out = ReadAll(file);
+        const size_t start = Find(
+            out, std::vector<uint8_t>(expected.begin() + round.from, expected.begin() + round.from + 64), before);
+        ASSERT_NE(start, std::string::npos) << "from " << round.from;
+        for (size_t k = before; k < start; ++k) ASSERT_EQ(out[k], 128) << "before Play, at " << k;
+        for (size_t j = 0; j < Size; ++j)
+            ASSERT_EQ(out[start + j], expected[(round.from + j) % Size]) << "from " << round.from << ", sample " << j;
+        ASSERT_GT(out.size(), start + 3 * Size);
+        for (size_t k = start + Size; k < out.size(); ++k)
+            ASSERT_EQ(out[k], 128) << "from " << round.from << ": an old sample played again, " << k - start
+                                   << " samples after the start";
     }
-
-    // The driver runs unpaced: measure what it writes after Play from the
-    // file's size when Play is called.
-    host::PlaybackSetPosition(0);
-    const size_t playedAt = ReadAll(file).size();
-    host::PlaybackPlay();
-    WaitForOutput(file, playedAt + 60000);
-    host::PlaybackStop();
-    const size_t stoppedAt = ReadAll(file).size();
-    WaitForOutput(file, stoppedAt + 20000);
-
-    // From where the buffer's first bytes appear, the output is the buffer
-    // over and over, wrapping at its end, until Stop; then silence.
-    std::vector<uint8_t> out = ReadAll(file);
-    const size_t start = Find(out, std::vector<uint8_t>(expected.begin(), expected.begin() + 64));
-    ASSERT_NE(start, std::string::npos);
-    for (size_t k = 0; k < start; ++k) ASSERT_EQ(out[k], 128) << "before Play, at " << k;
-    size_t k = start;
-    for (; k < out.size() && out[k] != 128; ++k) ASSERT_EQ(out[k], expected[(k - start) % Size]) << k;
-    EXPECT_GT(k - start, 2 * Size) << "it looped";
-    for (size_t j = k; j < out.size(); ++j) ASSERT_EQ(out[j], 128) << "after Stop, at " << j;
-
-    // Stop kept the contents: played again from offset 5000.
-    const size_t before = out.size();
-    host::PlaybackSetPosition(5000);
-    host::PlaybackPlay();
-    // Until the resumed bytes show, and 8000 of them have been written.
-    const std::vector<uint8_t> resumedStart(expected.begin() + 5000, expected.begin() + 5064);
-    size_t resumed = std::string::npos;
-    for (int i = 0; i < 500; ++i) {
-        out = ReadAll(file);
-        resumed = Find(out, resumedStart, before);
-        if (resumed != std::string::npos && out.size() >= resumed + 8000) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    host::PlaybackStop();
-    ASSERT_NE(resumed, std::string::npos);
-    ASSERT_GE(out.size(), resumed + 8000);
-    for (size_t j = 0; j < 8000; ++j) ASSERT_EQ(out[resumed + j], expected[(5000 + j) % Size]) << j;
 
     host::ReleasePlayback();
     EXPECT_FALSE(host::PlaybackOpen());
@@ -113,10 +111,13 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
     const fs::path file = fs::temp_directory_path() / ("tevra-disk-position-" + std::to_string(::getpid()));
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // About 100,000 samples a second, and a buffer of two seconds: the
+    // player cannot go round while the test looks (played samples turn
+    // into silence, so a second lap would not be counted).
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
 
     // A rate of its own, so that the device opens anew on this file.
-    constexpr uint32_t Size = 10000;
+    constexpr uint32_t Size = 200000;
     ASSERT_EQ(host::OpenPlayback(16000, Size), host::SoundOpen::Ok);
     uint8_t* region = host::PlaybackLock(0, Size);
     ASSERT_NE(region, nullptr);

@@ -211,6 +211,39 @@ TEST_F(FrameLoopTest, PauseShowsTheWholeFrameWithPausa) {
     EXPECT_FALSE(testhost::PlaybackPlaying);
 }
 
+// Full screen hides the pointer while the loop runs; a pause or a command
+// (whose dialogs need it) finds it shown again.
+bool PointerHiddenInCommand = true;
+
+TEST_F(FrameLoopTest, FullScreenShowsThePointerWhenTheLoopStops) {
+    struct Case {
+        const char* name;
+        int highVideoSync;
+        bool byCommand;
+    };
+    for (const Case c : {Case{"paused, line-timed", 1, false}, Case{"paused, frame-timed", 0, false},
+                         Case{"F2 command, line-timed", 1, true}, Case{"F2 command, frame-timed", 0, true}}) {
+        PowerOn();
+        Options.highVideoSync = c.highVideoSync;
+        Options.fullScreen = 1;
+        FunctionKeyCommands.saveSnapshot = [] { PointerHiddenInCommand = testhost::CursorHidden; };
+        PointerHiddenInCommand = true;
+        bool hiddenWhileRunning = true;
+        RunFrames([&](int frame) {
+            hiddenWhileRunning = hiddenWhileRunning && testhost::CursorHidden;
+            if (c.byCommand && frame == 2) testhost::PressKey(host::vk::F2);
+            return c.byCommand || frame < 2;
+        });
+        testhost::ReleaseKey(host::vk::F2);
+        FunctionKeyCommands.saveSnapshot = nullptr;
+        EXPECT_TRUE(hiddenWhileRunning) << c.name;
+        EXPECT_FALSE(testhost::CursorHidden) << c.name << ": shown after the loop";
+        if (c.byCommand) {
+            EXPECT_FALSE(PointerHiddenInCommand) << c.name << ": shown for the command";
+        }
+    }
+}
+
 // ---- keys ----
 
 TEST_F(FrameLoopTest, AClickThatStartsTheLoopDoesNotPauseIt) {

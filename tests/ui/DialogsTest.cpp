@@ -88,8 +88,8 @@ TEST_F(DialogsTest, ResourcesHoldTheirControls) {
     EXPECT_EQ(keyboard.id, 135);
     EXPECT_EQ(keyboard.caption, "Tastiera");
     EXPECT_TRUE(keyboard.resizable);
-    EXPECT_EQ(keyboard.width, 420);
-    EXPECT_EQ(keyboard.height, 248);
+    EXPECT_EQ(keyboard.width, 421) << "client area";
+    EXPECT_EQ(keyboard.height, 249);
     ASSERT_EQ(keyboard.controls.size(), 1u);
     EXPECT_EQ(keyboard.controls[0].kind, ControlKind::Picture);
     EXPECT_TRUE(keyboard.controls[0].fillsClient);

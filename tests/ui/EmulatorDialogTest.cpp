@@ -14,6 +14,7 @@
 #include "machine/FrameLoop.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowIcon.h"
 
 namespace tevra {
 namespace {
@@ -72,6 +73,8 @@ TEST_F(EmulatorDialogTest, StartUpReadsTheOptionsAndCentresTheWindow) {
     ASSERT_EQ(Start(), StartUp::Complete);
     EXPECT_TRUE(testhost::WindowOpen);
     EXPECT_EQ(testhost::Title, "Tevra - Emulatore Zx Spectrum");
+    EXPECT_EQ(testhost::WindowIcon.width, 32) << "the window has the program's icon";
+    EXPECT_EQ(testhost::WindowIcon.pixels, WindowIcon().pixels);
     EXPECT_EQ(testhost::Menu.size(), MainMenu().size());
     EXPECT_TRUE(testhost::MenuEnabled.empty()) << "every command available";
     EXPECT_NE(FunctionKeyCommands.openTape, nullptr);
