@@ -1,12 +1,12 @@
 // The main window's menu bar: the application's menu drawn with ImGui, its
 // check marks and enabled states. Menus behave as a desktop's: the window
 // grows while one is open so that a sub-menu opens beside its parent and
-// never over it, resting on another item closes an open sub-menu, and Esc
-// closes the innermost menu.
+// never over it (ImGui would otherwise push it back over the parent, where
+// the pointer meant for the parent's items lands on the sub-menu's), and
+// Esc closes the innermost menu.
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +19,6 @@ namespace sdl {
 
 namespace {
 
-// The last move of the pointer: from where to where. A frame without motion
-// keeps it, so that a pointer resting on an item is judged by how it came.
-ImVec2 MovedFrom(-FLT_MAX, -FLT_MAX), MovedTo(-FLT_MAX, -FLT_MAX);
 // A sub-menu closed with Esc stays closed while the pointer rests on its
 // item; moving the pointer or clicking lets it open again.
 ImGuiID EscapedMenu = 0;
@@ -59,15 +56,6 @@ ImVec2 MenuSize(const std::vector<MenuItem>& items) {
                   height + 2 * (style.WindowPadding.y + style.WindowBorderSize));
 }
 
-// The pointer's last move heads for the rectangle: it crossed a sibling on
-// its way into the sub-menu, which then stays open.
-bool MovingToward(const ImRect& menu, bool onTheRight) {
-    if (MovedFrom.x == -FLT_MAX || MovedTo.x == -FLT_MAX) return false;
-    const ImVec2 near0 = onTheRight ? menu.GetTL() : menu.GetTR();
-    const ImVec2 near1 = onTheRight ? menu.GetBL() : menu.GetBR();
-    return ImTriangleContainsPoint(MovedFrom, near0, near1, MovedTo);
-}
-
 // Draws one menu's items. `depth` 0 is the menu bar, 1 a menu of the bar,
 // more a sub-menu.
 void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive, int depth) {
@@ -83,11 +71,8 @@ void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive, int dep
         NeedRoom(static_cast<int>(right + style.DisplaySafeAreaPadding.x + 1),
                  static_cast<int>(window->Pos.y + std::max(window->Size.y, size.y) + style.DisplaySafeAreaPadding.y + 1));
     }
-    int index = 0, hovered = -1, opened = -1;
-    ImRect openedRect;
-    const bool pointerHere = depth > 0 && g.HoveredWindow == window;
+    int index = 0;
     for (const MenuItem& item : items) {
-        const int here = index;
         ImGui::PushID(index++);
         if (item.separator) {
             ImGui::Separator();
@@ -109,10 +94,6 @@ void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive, int dep
                         // Opened again by the resting pointer: closed before it shows.
                         ImGui::ClosePopupToLevel(g.BeginPopupStack.Size - 1, true);
                     } else {
-                        if (depth > 0) {
-                            opened = here;
-                            openedRect = ImGui::GetCurrentWindow()->Rect();
-                        }
                         DrawMenuItems(item.items, interactive, depth + 1);
                     }
                     ImGui::EndMenu();
@@ -124,17 +105,9 @@ void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive, int dep
                     interactive)
                     Main.chosenCommand = item.id;
             }
-            const float bottom = ImGui::GetCursorScreenPos().y;
-            if (pointerHere && g.IO.MousePos.y >= top && g.IO.MousePos.y < bottom) hovered = here;
         }
         ImGui::PopID();
     }
-    // The pointer rests on another item of this pop-up and did not come
-    // heading for the open sub-menu: that sub-menu closes, as a desktop's
-    // does, and a sub-menu under the pointer opens in the next frame.
-    if (interactive && opened >= 0 && hovered >= 0 && hovered != opened &&
-        !MovingToward(openedRect, openedRect.Min.x >= window->Pos.x))
-        ImGui::ClosePopupToLevel(g.BeginPopupStack.Size, true);
 }
 
 }  // namespace
@@ -150,10 +123,6 @@ void DrawMenuBar(bool interactive) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     if (interactive) {
         const ImGuiIO& io = ImGui::GetIO();
-        if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
-            MovedFrom = ImVec2(io.MousePos.x - io.MouseDelta.x, io.MousePos.y - io.MouseDelta.y);
-            MovedTo = io.MousePos;
-        }
         if (EscapedMenu != 0 && (io.MousePos.x != EscapedAt.x || io.MousePos.y != EscapedAt.y ||
                                  ImGui::IsMouseClicked(ImGuiMouseButton_Left)))
             EscapedMenu = 0;

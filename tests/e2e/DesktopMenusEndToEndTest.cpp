@@ -118,7 +118,7 @@ TEST_F(Menus, SubMenusOpenBesideTheirParentAt1to1) {
     for (int y = AdvancedY - 5; y <= ScreenSizeY; y += 2) {
         MoveTo(desktop, g, ItemX, y);
         if (y == AdvancedY + 1) {
-            ASSERT_TRUE(PollFor([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }))
+            EXPECT_TRUE(PollFor([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }))
                 << "\"Avanzate\" opens beside the menu";
         }
     }
@@ -128,8 +128,9 @@ TEST_F(Menus, SubMenusOpenBesideTheirParentAt1to1) {
         const Screenshot shot = desktop.Shoot();
         const bool advanced = SubMenuItemAt(shot, now, AdvancedY), size = SubMenuItemAt(shot, now, ScreenSizeY);
         const bool parent = TextAt(shot, now, ParentLeft, ParentRight, ScreenSizeY);
-        seen = std::string("Avanzate ") + (advanced ? "open" : "closed") + ", Dimensioni schermo " +
-               (size ? "open" : "closed") + ", parent item " + (parent ? "shown" : "covered");
+        seen = std::string("beside the menu: ") + (advanced ? "an item" : "nothing") + " at the row of Avanzate, " +
+               (size ? "an item" : "nothing") + " at the row of Dimensioni schermo; the parent's item " +
+               (parent ? "shown" : "hidden");
         return !advanced && size && parent;
     })) << seen;
 
@@ -151,7 +152,8 @@ TEST_F(Menus, SubMenusOpenBesideTheirParentAt1to1) {
     EXPECT_EQ(options.issue2, 1);
 }
 
-// With "Avanzate" open, the pointer jumps to "Joystick" and rests there:
+// With "Avanzate" open, the pointer goes down to "Joystick" in 2-pixel
+// steps and rests there:
 // "Avanzate" closes and "Joystick" opens. Esc closes "Joystick" only, and
 // it stays closed under the resting pointer; a second Esc closes "Opzioni"
 // and the window is 320 pixels wide again.
@@ -166,7 +168,7 @@ TEST_F(Menus, RestingOnASiblingSwitchesSubMenusAndEscClosesTheInnermost) {
 
     MoveTo(desktop, g, ItemX, AdvancedY);
     ASSERT_TRUE(PollFor([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }));
-    MoveTo(desktop, g, ItemX, JoystickY);
+    for (int y = AdvancedY + 2; y <= JoystickY; y += 2) MoveTo(desktop, g, ItemX, y);
     EXPECT_TRUE(PollFor([&] {
         const Geometry now = program.WindowGeometry();
         const Screenshot shot = desktop.Shoot();
