@@ -144,9 +144,9 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
     std::vector<char> name(NameLimit + 1, '\0');
     int selected = -1;
     bool focusName = true;
-    bool listChosen = false;    // the entry chosen in the list is what Enter opens
+    bool listChosen = false;  // the entry chosen in the list is what Enter opens
     bool scrollToSelected = false;
-    int selectAllFrames = 0;     // the name field selects its text when it takes the keyboard
+    int selectAllFrames = 0;  // the name field selects its text when it takes the keyboard
     const std::string title = dialog.title.empty() ? (save ? "Salva con nome" : "Apri") : dialog.title;
 
     enum class Action { None, Accept, Cancel, Up, Open };
@@ -215,8 +215,8 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         ImGui::SameLine(labelWidth + style.WindowPadding.x);
         ImGui::SetNextItemWidth(right - labelWidth - buttonWidth - style.ItemSpacing.x);
         // The field takes the keyboard with its whole text selected, so that
-        // what is typed next replaces it.
-        // The focus asked for in one frame arrives in the next.
+        // what is typed next replaces it. The focus asked for in one frame
+        // arrives in the next, and the selection with it.
         if (top && focusName) {
             ImGui::SetKeyboardFocusHere();
             focusName = false;
@@ -244,7 +244,9 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         if (ImGui::Button("Annulla", ImVec2(buttonWidth, 0)) && top) action = Action::Cancel;
 
         if (!top || action != Action::None) return;
-        const int step = KeyPressedThisFrame(SDL_SCANCODE_DOWN, true) ? 1 : KeyPressedThisFrame(SDL_SCANCODE_UP, true) ? -1 : 0;
+        const int step = KeyPressedThisFrame(SDL_SCANCODE_DOWN, true)  ? 1
+                         : KeyPressedThisFrame(SDL_SCANCODE_UP, true) ? -1
+                                                                      : 0;
         if (KeyPressedThisFrame(SDL_SCANCODE_RETURN) || KeyPressedThisFrame(SDL_SCANCODE_KP_ENTER)) {
             if (listChosen && selected >= 0 && selected < static_cast<int>(entries.size())) {
                 action = Action::Open;

@@ -68,8 +68,9 @@ void DrawMenuItems(const std::vector<MenuItem>& items, bool interactive, int dep
         // every sub-menu to its right, fits without covering its parent.
         const ImVec2 size = MenuSize(items);
         right = window->Pos.x + std::max(window->Size.x, size.x);
+        const float bottom = window->Pos.y + std::max(window->Size.y, size.y);
         NeedRoom(static_cast<int>(right + style.DisplaySafeAreaPadding.x + 1),
-                 static_cast<int>(window->Pos.y + std::max(window->Size.y, size.y) + style.DisplaySafeAreaPadding.y + 1));
+                 static_cast<int>(bottom + style.DisplaySafeAreaPadding.y + 1));
     }
     int index = 0;
     for (const MenuItem& item : items) {

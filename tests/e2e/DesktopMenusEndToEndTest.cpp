@@ -258,7 +258,9 @@ TEST_F(Menus, TheFileChooserIsDrivenByKeysAlone) {
         return p.b > p.r + 40;
     };
     program.Click(FileMenuX, MenuBarY);  // pauses, and the menu opens
-    ASSERT_TRUE(PollFor([&] { return TextAt(desktop.Shoot(), program.WindowGeometry(), ParentLeft, ParentRight, OpenImageY); }));
+    ASSERT_TRUE(PollFor([&] {
+        return TextAt(desktop.Shoot(), program.WindowGeometry(), ParentLeft, ParentRight, OpenImageY);
+    })) << "the File menu opens";
     program.Click(ItemX, OpenImageY);
     ASSERT_TRUE(PollFor(chooserOnTop)) << "the chooser opens";
 
