@@ -401,8 +401,10 @@ Event WaitEvent() {
             Main.menuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
             EndFrame();
             if (frames > 0) --frames;
-            // What input changes shows a frame or two later.
-            if (FrameTookInput()) frames = std::max(frames, 2);
+            // What input changes shows a frame or two later; the window
+            // grows while a menu needs the room, and shrinks back after.
+            if (FrameTookInput() || Main.menuChanged || ApplyRoom()) frames = std::max(frames, 2);
+            if (!Main.menuOpen) ReleaseRoom();
             if (Main.chosenCommand != 0) {
                 // The command runs after this frame, with its menu closed on
                 // the screen: it may open dialogs of its own.
@@ -411,6 +413,7 @@ Event WaitEvent() {
                 DrawMainContents(false);
                 Main.menuOpen = false;
                 EndFrame();
+                ReleaseRoom();
                 return {EventKind::Command, id};
             }
             PumpEvents(PumpMode::Waiting);

@@ -1,8 +1,15 @@
 // The open and save file choosers: a modal window with the folder's
 // contents (sub-folders and the files the filter lets through), the
-// filter, and a name field.
+// filter, and a name field. It works by keys alone: the arrows move in the
+// list, Enter opens the entry chosen there or the name typed, a leading ~
+// stands for the home folder.
+#include <imgui_internal.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -117,6 +124,16 @@ std::string Trimmed(const char* text) {
     return s;
 }
 
+// "~" and "~/..." name the home folder: $HOME, else the user's entry.
+std::string WithHome(const std::string& typed) {
+    if (typed.empty() || typed[0] != '~' || (typed.size() > 1 && typed[1] != '/')) return typed;
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) home = env;
+    else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
+    if (home.empty()) return typed;
+    return home + typed.substr(1);
+}
+
 std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
     using namespace sdl;
     if (!Main.window) return std::nullopt;
@@ -127,6 +144,9 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
     std::vector<char> name(NameLimit + 1, '\0');
     int selected = -1;
     bool focusName = true;
+    bool listChosen = false;  // the entry chosen in the list is what Enter opens
+    bool scrollToSelected = false;
+    int selectAllFrames = 0;  // the name field selects its text when it takes the keyboard
     const std::string title = dialog.title.empty() ? (save ? "Salva con nome" : "Apri") : dialog.title;
 
     enum class Action { None, Accept, Cancel, Up, Open };
@@ -143,6 +163,8 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         if (folder.has_relative_path() && folder.filename().empty()) folder = folder.parent_path();
         entries = ListFolder(folder, dialog.pattern);
         selected = -1;
+        listChosen = false;
+        focusName = true;
     };
 
     ModalLevel level;
@@ -173,14 +195,17 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
                 ImGui::PushID(i);
                 if (ImGui::Selectable(label.c_str(), selected == i, ImGuiSelectableFlags_AllowDoubleClick) && top) {
                     selected = i;
+                    listChosen = true;
                     if (!entry.folder) setName(entry.name);
                     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
                         action = Action::Open;
                         opened = i;
                     }
                 }
+                if (scrollToSelected && selected == i && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
                 ImGui::PopID();
             }
+            scrollToSelected = false;
             ImGui::EndListBox();
         }
 
@@ -189,11 +214,20 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         ImGui::TextUnformatted("Nome file:");
         ImGui::SameLine(labelWidth + style.WindowPadding.x);
         ImGui::SetNextItemWidth(right - labelWidth - buttonWidth - style.ItemSpacing.x);
+        // The field takes the keyboard with its whole text selected, so that
+        // what is typed next replaces it. The focus asked for in one frame
+        // arrives in the next, and the selection with it.
         if (top && focusName) {
             ImGui::SetKeyboardFocusHere();
             focusName = false;
+            selectAllFrames = 2;
         }
-        ImGui::InputText("##name", name.data(), name.size());
+        ImGuiInputTextFlags nameFlags = 0;
+        if (selectAllFrames > 0) {
+            nameFlags |= ImGuiInputTextFlags_AutoSelectAll;
+            --selectAllFrames;
+        }
+        if (ImGui::InputText("##name", name.data(), name.size(), nameFlags)) listChosen = false;
         ImGui::SameLine();
         if (ImGui::Button(save ? "Salva" : "Apri", ImVec2(buttonWidth, 0)) && top) action = Action::Accept;
 
@@ -210,14 +244,34 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         if (ImGui::Button("Annulla", ImVec2(buttonWidth, 0)) && top) action = Action::Cancel;
 
         if (!top || action != Action::None) return;
-        if (KeyPressedThisFrame(SDL_SCANCODE_RETURN) || KeyPressedThisFrame(SDL_SCANCODE_KP_ENTER))
-            action = Action::Accept;
-        else if (KeyPressedThisFrame(SDL_SCANCODE_ESCAPE))
+        const int step = KeyPressedThisFrame(SDL_SCANCODE_DOWN, true)  ? 1
+                         : KeyPressedThisFrame(SDL_SCANCODE_UP, true) ? -1
+                                                                      : 0;
+        if (KeyPressedThisFrame(SDL_SCANCODE_RETURN) || KeyPressedThisFrame(SDL_SCANCODE_KP_ENTER)) {
+            if (listChosen && selected >= 0 && selected < static_cast<int>(entries.size())) {
+                action = Action::Open;
+                opened = selected;
+            } else {
+                action = Action::Accept;
+            }
+        } else if (KeyPressedThisFrame(SDL_SCANCODE_ESCAPE)) {
             action = Action::Cancel;
+        } else if (step != 0 && !entries.empty()) {
+            // The arrows move in the list; a file's name goes to the field,
+            // which keeps the keyboard with the name selected.
+            selected = selected < 0 ? 0 : std::clamp(selected + step, 0, static_cast<int>(entries.size()) - 1);
+            listChosen = true;
+            scrollToSelected = true;
+            if (!entries[selected].folder) setName(entries[selected].name);
+            // The field shows the new name only once it is taken up again.
+            ImGui::ClearActiveID();
+            focusName = true;
+        }
     };
 
     const auto accept = [&]() -> bool {
-        std::string typed = Trimmed(name.data());
+        listChosen = false;
+        std::string typed = WithHome(Trimmed(name.data()));
         if (typed.empty()) {
             if (selected >= 0 && entries[selected].folder) enter(folder / entries[selected].name);
             return false;
@@ -236,17 +290,20 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         }
         if (!fs::is_directory(path.parent_path(), e)) {
             MessageBox(path.string() + "\nPercorso non trovato.\nControllare che il percorso sia corretto.", title);
+            focusName = true;
             return false;
         }
         if (!save && dialog.mustExist && !fs::exists(path, e)) {
             MessageBox(path.filename().string() +
                            "\nFile non trovato.\nControllare che sia stato specificato il nome di file corretto.",
                        title);
+            focusName = true;
             return false;
         }
         const std::string chosen = path.string();
         if (chosen.size() > NameLimit) {
             MessageBox(chosen + "\nIl nome del file \xC3\xA8 troppo lungo.", title);
+            focusName = true;
             return false;
         }
         LastFolder = path.parent_path();

@@ -86,6 +86,7 @@ struct MainWindow {
     bool closePending = false;  // close box, SDL_QUIT or SIGTERM, not yet reported
     int chosenCommand = 0;      // a menu item picked in the last frame
     bool menuOpen = false;      // a menu of the bar was open in the last frame
+    bool menuChanged = false;   // the last frame opened or closed a menu
     int modalDepth = 0;         // message boxes, dialogs and file choosers open
 };
 extern MainWindow Main;
@@ -181,6 +182,10 @@ void RunModal(ModalLevel& level, const std::function<bool()>& afterFrame);
 // Inside a level's draw: the window needs at least this size (window pixels)
 // to show the popup whole; the window grows between frames.
 void NeedRoom(int right, int bottom);
+// Between frames: grows the window as the last frame asked (true when it
+// did), or gives it back the size the application gave it.
+bool ApplyRoom();
+void ReleaseRoom();
 // Where a popup of this outer size goes: centred over the client area.
 ImVec2 CentredPosition(int width, int height);
 // A close asked for while a modal is open cancels it.

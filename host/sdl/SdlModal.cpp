@@ -71,6 +71,8 @@ void DrawLevels(size_t i) {
     if (!open) level.closeClicked = true;
 }
 
+}  // namespace
+
 // Widens the window between frames when a popup does not fit in it.
 bool ApplyRoom() {
     const int wantRight = RoomRight, wantBottom = RoomBottom;
@@ -95,8 +97,6 @@ void ReleaseRoom() {
     Main.enlarged = false;
     if (!Main.fullScreen) SDL_SetWindowSize(Main.window, Main.logical.width, Main.logical.height);
 }
-
-}  // namespace
 
 void NeedRoom(int right, int bottom) {
     RoomRight = std::max(RoomRight, right);
