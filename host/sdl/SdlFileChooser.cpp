@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/sdl/SdlDesktopChooser.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {
@@ -282,7 +283,14 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
 
 }  // namespace
 
-std::optional<std::string> ChooseOpenFile(const FileDialog& dialog) { return Choose(dialog, false); }
-std::optional<std::string> ChooseSaveFile(const FileDialog& dialog) { return Choose(dialog, true); }
+// The desktop's own chooser when there is one, else the built-in one.
+std::optional<std::string> ChooseOpenFile(const FileDialog& dialog) {
+    if (auto desktop = sdl::ChooseWithDesktop(dialog, false)) return *desktop;
+    return Choose(dialog, false);
+}
+std::optional<std::string> ChooseSaveFile(const FileDialog& dialog) {
+    if (auto desktop = sdl::ChooseWithDesktop(dialog, true)) return *desktop;
+    return Choose(dialog, true);
+}
 
 }  // namespace tevra::host
