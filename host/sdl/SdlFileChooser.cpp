@@ -154,7 +154,7 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
     level.draw = [&](bool top) {
         const ImGuiStyle& style = ImGui::GetStyle();
         const float right = ImGui::GetContentRegionAvail().x;
-        const float buttonWidth = 80;
+        const float buttonWidth = Scaled(80);
 
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Cartella:");
