@@ -9,6 +9,9 @@
 namespace tevra::host::sdl {
 
 int DesktopScale() {
+    // No desktop behind the dummy and offscreen drivers (tests): no scale.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) return 1;
     // An explicit whole factor, as GTK programs take it, comes first.
     if (const char* env = SDL_getenv("GDK_SCALE"); env && *env) {
         char* end = nullptr;
@@ -19,8 +22,7 @@ int DesktopScale() {
     // Xft.dpi resource (192 for a scale of 2). SDL 2.26 has no scale of its
     // own on X11, and the monitor's physical resolution is not what the
     // user chose.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || SDL_strcmp(driver, "x11") != 0) return 1;
+    if (SDL_strcmp(driver, "x11") != 0) return 1;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     int scale = 1;
