@@ -187,18 +187,21 @@ int WindowHeight() {
 }
 
 float ClientScale() {
-    if (!Main.fullScreen) return 1.0f;
-    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight;
+    if (!Main.fullScreen) return static_cast<float>(Main.scale);
+    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight * Main.scale;
     return std::max(0.1f, std::min(w / 640.0f, h / 480.0f));
 }
 
 SDL_Rect ClientToWindow(const Rect& r) {
-    if (!Main.fullScreen) return SDL_Rect{r.x, r.y + Main.menuHeight, r.width, r.height};
+    // In a window: whole multiples of the desktop's scale, so that picture
+    // pixels stay square blocks.
+    const int k = Main.scale;
+    if (!Main.fullScreen) return SDL_Rect{r.x * k, (r.y + Main.menuHeight) * k, r.width * k, r.height * k};
     // Full screen: the 640 x 480 client area is scaled to the display below
     // the menu bar and centred, as the picture of the running emulation is.
     const float s = ClientScale();
-    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight;
-    const float ox = (w - 640 * s) / 2, oy = Main.menuHeight + (h - 480 * s) / 2;
+    const int w = WindowWidth(), h = WindowHeight() - Main.menuHeight * k;
+    const float ox = (w - 640 * s) / 2, oy = Main.menuHeight * k + (h - 480 * s) / 2;
     return SDL_Rect{static_cast<int>(ox + r.x * s), static_cast<int>(oy + r.y * s), static_cast<int>(r.width * s),
                     static_cast<int>(r.height * s)};
 }
@@ -244,9 +247,11 @@ void DrawMainContents(bool interactive) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const float scale = ClientScale();
     for (const Overlay& o : Main.overlays) {
-        ImFont* font = FontFor(o.font, o.height);
+        // Drawn from a font made at the scaled size, not stretched.
+        const int pixels = std::max(1, static_cast<int>(o.height * scale + 0.5f));
+        ImFont* font = FontFor(o.font, pixels);
         const SDL_Rect at = ClientToWindow(Rect{o.x, o.y, 0, 0});
-        list->AddText(font, o.height * scale, ImVec2(static_cast<float>(at.x), static_cast<float>(at.y)),
+        list->AddText(font, static_cast<float>(pixels), ImVec2(static_cast<float>(at.x), static_cast<float>(at.y)),
                       IM_COL32(o.colour.red, o.colour.green, o.colour.blue, 255), o.text.c_str());
     }
 }
@@ -297,6 +302,7 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     Main = MainWindow{};
     Main.title = title;
     Main.menu = menu;
+    Main.scale = DesktopScale();
     SeedMenuChecks(menu);
 
     Main.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320,
@@ -326,11 +332,14 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the host sets the pointer itself
     SetStyle();
+    ImGui::GetStyle().ScaleAllSizes(static_cast<float>(Main.scale));
     ImGui_ImplSDL2_InitForSDLRenderer(Main.window);
     ImGui_ImplSDLRenderer_Init(Main.renderer);
     LoadStartFonts();
-    Main.menuHeight = static_cast<int>(DialogFont()->FontSize + ImGui::GetStyle().FramePadding.y * 2);
-    SDL_SetWindowSize(Main.window, 320, 240 + Main.menuHeight);
+    // The bar is drawn at the scaled size; the application sees its height
+    // in logical units.
+    Main.menuHeight = static_cast<int>(DialogFont()->FontSize + ImGui::GetStyle().FramePadding.y * 2) / Main.scale;
+    SDL_SetWindowSize(Main.window, 320 * Main.scale, (240 + Main.menuHeight) * Main.scale);
     SDL_SetWindowPosition(Main.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     // Keys are read as keys; text input is on only while a dialog is open.
     SDL_StopTextInput();

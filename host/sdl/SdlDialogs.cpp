@@ -57,7 +57,7 @@ public:
                 limits_[c.id] = c.limit > 0 ? c.limit : 32767;
                 if (firstEdit_ == 0) firstEdit_ = c.id;
             }
-            if (c.kind == ControlKind::Text) FontFor(c.font, c.fontHeight);  // loaded before the first frame
+            if (c.kind == ControlKind::Text) FontFor(c.font, (c.fontHeight > 0 ? c.fontHeight : 13) * Main.scale);  // loaded before the first frame
         }
         refocus_ = firstEdit_;
         FromData();
@@ -127,8 +127,8 @@ public:
         int index = 0;
         for (const Control& c : resource_.controls) {
             ImGui::PushID(index++);
-            const ImVec2 at(origin.x + c.x, origin.y + c.y);
-            const ImVec2 size(static_cast<float>(c.width), static_cast<float>(c.height));
+            const ImVec2 at(origin.x + Scaled(c.x), origin.y + Scaled(c.y));
+            const ImVec2 size(Scaled(c.width), Scaled(c.height));
             const std::string text = WithoutMnemonics(c.text);
             switch (c.kind) {
             case ControlKind::Label: {
@@ -146,9 +146,9 @@ public:
                 draw->AddRect(ImVec2(at.x, at.y + half), ImVec2(at.x + size.x, at.y + size.y), line);
                 if (!text.empty()) {
                     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
-                    const ImVec2 textAt(at.x + 8, at.y);
-                    draw->AddRectFilled(ImVec2(textAt.x - 2, textAt.y),
-                                        ImVec2(textAt.x + textSize.x + 2, textAt.y + textSize.y),
+                    const ImVec2 textAt(at.x + Scaled(8), at.y);
+                    draw->AddRectFilled(ImVec2(textAt.x - Scaled(2), textAt.y),
+                                        ImVec2(textAt.x + textSize.x + Scaled(2), textAt.y + textSize.y),
                                         ImGui::GetColorU32(ImGuiCol_WindowBg));
                     draw->AddText(textAt, ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
                 }
@@ -212,7 +212,7 @@ public:
                 ImGui::SetCursorScreenPos(at);
                 const bool isDefault = c.kind == ControlKind::DefaultButton;
                 if (isDefault) {
-                    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+                    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Scaled(2));
                     ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(0, 0, 0, 255));
                 }
                 if (ImGui::Button(text.c_str(), size) && top && !event_) event_ = {DialogEvent::Button, c.id};
@@ -234,7 +234,7 @@ public:
                 break;
             }
             case ControlKind::Text: {
-                const int height = c.fontHeight > 0 ? c.fontHeight : 13;
+                const int height = (c.fontHeight > 0 ? c.fontHeight : 13) * Main.scale;
                 draw->AddText(FontFor(c.font, height), static_cast<float>(height), at, IM_COL32(0, 0, 0, 255),
                               c.text.c_str());
                 break;
@@ -314,7 +314,8 @@ void RunDialog(const DialogResource& dialog, DialogData& data, const DialogHandl
     ModalLevel level;
     level.title = dialog.caption;
     level.width = dialog.width;
-    level.height = dialog.height + static_cast<int>(DialogFont()->FontSize + ImGui::GetStyle().FramePadding.y * 2);
+    level.height = dialog.height + static_cast<int>(DialogFont()->FontSize + ImGui::GetStyle().FramePadding.y * 2) /
+                                       Main.scale;
     level.padded = false;
     level.resizable = dialog.resizable;
     level.closeBox = true;

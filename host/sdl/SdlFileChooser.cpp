@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/sdl/SdlDesktopChooser.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {
@@ -175,7 +176,7 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
     level.draw = [&](bool top) {
         const ImGuiStyle& style = ImGui::GetStyle();
         const float right = ImGui::GetContentRegionAvail().x;
-        const float buttonWidth = 80;
+        const float buttonWidth = Scaled(80);
 
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Cartella:");
@@ -339,7 +340,14 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
 
 }  // namespace
 
-std::optional<std::string> ChooseOpenFile(const FileDialog& dialog) { return Choose(dialog, false); }
-std::optional<std::string> ChooseSaveFile(const FileDialog& dialog) { return Choose(dialog, true); }
+// The desktop's own chooser when there is one, else the built-in one.
+std::optional<std::string> ChooseOpenFile(const FileDialog& dialog) {
+    if (auto desktop = sdl::ChooseWithDesktop(dialog, false)) return *desktop;
+    return Choose(dialog, false);
+}
+std::optional<std::string> ChooseSaveFile(const FileDialog& dialog) {
+    if (auto desktop = sdl::ChooseWithDesktop(dialog, true)) return *desktop;
+    return Choose(dialog, true);
+}
 
 }  // namespace tevra::host

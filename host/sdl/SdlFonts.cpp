@@ -64,9 +64,11 @@ void LoadWantedFonts() {
 void LoadStartFonts() {
     // Dialogs and menus ("MS Sans Serif"), "PAUSA" (Courier 14) and the
     // About banner (Arial 20); other sizes come when asked for.
-    DefaultFont = LoadFont(FontFileOf("MS Sans Serif"), 13);
-    LoadFont(FontFileOf("Courier"), 14);
-    LoadFont(FontFileOf("Arial"), 20);
+    // Heights in window pixels: at the desktop's scale.
+    const int k = Main.scale;
+    DefaultFont = LoadFont(FontFileOf("MS Sans Serif"), 13 * k);
+    LoadFont(FontFileOf("Courier"), 14 * k);
+    LoadFont(FontFileOf("Arial"), 20 * k);
     ImGuiIO& io = ImGui::GetIO();
     io.FontDefault = DefaultFont;
     io.Fonts->Build();  // gives the fonts their sizes

@@ -57,7 +57,11 @@ struct MainWindow {
     ImGuiContext* gui = nullptr;
     Uint32 windowId = 0;
     bool shown = false;
-    int menuHeight = 19;  // the menu bar's height, fixed once the fonts are loaded
+    int menuHeight = 19;  // the menu bar's height, fixed once the fonts are loaded (logical units)
+    // Window pixels per logical unit: 2 on a display the desktop scales by
+    // 2. The application's sizes and positions are logical; the host alone
+    // multiplies them, and draws fonts at the scaled size.
+    int scale = 1;
     std::string title;
     std::vector<MenuItem> menu;
     std::map<int, bool> checks;
@@ -132,12 +136,17 @@ void EnsureShown();
 // in client coordinates; and the scale applied to text.
 SDL_Rect ClientToWindow(const Rect& r);
 float ClientScale();
+// A length in logical units, in window pixels.
+inline float Scaled(float logical) { return logical * static_cast<float>(Main.scale); }
+// The desktop's scale factor: GDK_SCALE when set to a whole number, else
+// Xft.dpi / 96 rounded, else 1.
+int DesktopScale();
 int WindowWidth();
 int WindowHeight();
 
 // ---- fonts ----
-// The font for a family ("Courier", "Arial", "MS Sans Serif") at a pixel
-// height. Fonts not loaded yet are added between frames; inside a frame the
+// The font for a family ("Courier", "Arial", "MS Sans Serif") at a height in
+// window pixels (logical height times the scale). Fonts not loaded yet are added between frames; inside a frame the
 // nearest loaded one stands in and the right one follows at the next frame.
 ImFont* FontFor(const std::string& family, int height);
 ImFont* DialogFont();
@@ -163,7 +172,7 @@ std::string WithoutMnemonics(const std::string& text);
 // main window. Levels nest: each draws inside the one below it.
 struct ModalLevel {
     std::string title;
-    int width = 0, height = 0;  // outer size; 0 = sized by its contents
+    int width = 0, height = 0;  // outer size in logical units; 0 = sized by its contents
     bool padded = true;          // ImGui's window padding, or client coordinates from the corner
     bool resizable = false;
     bool closeBox = false;

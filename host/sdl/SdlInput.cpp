@@ -154,7 +154,7 @@ void OnButton(const SDL_Event& e, PumpMode mode) {
         // The menu bar is the window's own: a press there (or anywhere while
         // one of its menus is open) goes to the menu, even when it arrives
         // while the emulation runs, so the menu opens once it pauses.
-        const bool menu = e.button.y < Main.menuHeight || (mode == PumpMode::Waiting && Main.menuOpen);
+        const bool menu = e.button.y < Main.menuHeight * Main.scale || (mode == PumpMode::Waiting && Main.menuOpen);
         ButtonDownWentToGui[b] = menu;
         if (menu) {
             ToGui(e);

@@ -57,17 +57,17 @@ Answer MessageBox(const std::string& text, const std::optional<std::string>& cap
     level.title = title;
     level.closeBox = true;
     level.draw = [&](bool top) {
-        const float most = std::clamp(WindowWidth() - 60.0f, 200.0f, 480.0f);
+        const float most = std::clamp(WindowWidth() - Scaled(60), Scaled(200), Scaled(480));
         const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, most);
-        const float buttonWidth = 75, gap = ImGui::GetStyle().ItemSpacing.x;
+        const float buttonWidth = Scaled(75), gap = ImGui::GetStyle().ItemSpacing.x;
         const float buttonsWidth = buttons == Buttons::OkCancel ? 2 * buttonWidth + gap : buttonWidth;
         const float width = std::max(textSize.x, buttonsWidth);
         const float left = ImGui::GetCursorPosX();
-        ImGui::Dummy(ImVec2(width, 4));
+        ImGui::Dummy(ImVec2(width, Scaled(4)));
         ImGui::PushTextWrapPos(left + most);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(width, 8));
+        ImGui::Dummy(ImVec2(width, Scaled(8)));
         ImGui::SetCursorPosX(left + (width - buttonsWidth) / 2);
         if (ImGui::Button("OK", ImVec2(buttonWidth, 0)) && top) {
             answer = Answer::Ok;

@@ -34,12 +34,13 @@ void DrawLevels(size_t i) {
         level.opened = true;
     }
     if (level.width > 0) {
+        const int width = level.width * Main.scale, height = level.height * Main.scale;
         if (!level.placed) {
-            level.position = CentredPosition(level.width, level.height);
+            level.position = CentredPosition(width, height);
             level.placed = true;
         }
         ImGui::SetNextWindowPos(level.position, ImGuiCond_Appearing);
-        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(level.width), static_cast<float>(level.height)),
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)),
                                  level.resizable ? ImGuiCond_Appearing : ImGuiCond_Always);
     } else {
         // Sized by its contents: centred by its middle.
@@ -95,7 +96,8 @@ bool ApplyRoom() {
 void ReleaseRoom() {
     if (!Main.enlarged) return;
     Main.enlarged = false;
-    if (!Main.fullScreen) SDL_SetWindowSize(Main.window, Main.logical.width, Main.logical.height);
+    if (!Main.fullScreen)
+        SDL_SetWindowSize(Main.window, Main.logical.width * Main.scale, Main.logical.height * Main.scale);
 }
 
 void NeedRoom(int right, int bottom) {
@@ -104,15 +106,17 @@ void NeedRoom(int right, int bottom) {
 }
 
 ImVec2 CentredPosition(int width, int height) {
-    // The centre of the client area as the application sized it.
+    // The centre of the client area as the application sized it, in window
+    // pixels.
+    const float k = static_cast<float>(Main.scale);
     float cx, cy;
     if (Main.fullScreen) {
         cx = WindowWidth() / 2.0f;
-        cy = (WindowHeight() + Main.menuHeight) / 2.0f;
+        cy = (WindowHeight() + Main.menuHeight * k) / 2.0f;
     } else {
         const Rect outer = WindowRect();
-        cx = outer.width / 2.0f;
-        cy = (outer.height + Main.menuHeight) / 2.0f;
+        cx = outer.width * k / 2.0f;
+        cy = (outer.height + Main.menuHeight) * k / 2.0f;
     }
     return ImVec2(std::max(0.0f, std::floor(cx - width / 2.0f)), std::max(0.0f, std::floor(cy - height / 2.0f)));
 }

@@ -107,7 +107,7 @@ void SetClientSize(int width, int height) {
     Main.logical.height = height + Main.menuHeight;
     // Full screen, or widened for a dialog: the size applies when that ends.
     if (Main.fullScreen || Main.enlarged) return;
-    SDL_SetWindowSize(Main.window, width, height + Main.menuHeight);
+    SDL_SetWindowSize(Main.window, width * Main.scale, (height + Main.menuHeight) * Main.scale);
 }
 
 void HideCursor() {
@@ -135,20 +135,23 @@ void SetWindowIcon(const RgbPicture& picture) {
     SDL_FreeSurface(surface);
 }
 
+// The application works in logical units: window pixels divided by the
+// desktop's scale.
 Size ScreenSize() {
     const SDL_Rect b = DisplayBounds();
-    return {b.w, b.h};
+    return {b.w / Main.scale, b.h / Main.scale};
 }
 
 Rect WindowRect() {
     if (!Main.window) return {0, 0, 0, 0};
     if (Main.fullScreen) return Main.logical;
+    const int k = Main.scale;
     int x = 0, y = 0;
     SDL_GetWindowPosition(Main.window, &x, &y);
-    if (Main.enlarged) return {x, y, Main.logical.width, Main.logical.height};
+    if (Main.enlarged) return {x / k, y / k, Main.logical.width, Main.logical.height};
     int w = 0, h = 0;
     SDL_GetWindowSize(Main.window, &w, &h);
-    return {x, y, w, h};
+    return {x / k, y / k, w / k, h / k};
 }
 
 void PlaceWindow(int x, int y, int width, int height) {
@@ -162,12 +165,13 @@ void PlaceWindow(int x, int y, int width, int height) {
         return;
     }
     // Keep the top left corner, and with it the menu bar, on the display.
+    const int k = Main.scale;
     const SDL_Rect b = DisplayBounds();
-    x = std::clamp(x, b.x, std::max(b.x, b.x + b.w - 64));
-    y = std::clamp(y, b.y, std::max(b.y, b.y + b.h - 64));
+    x = std::clamp(x * k, b.x, std::max(b.x, b.x + b.w - 64)) / k;
+    y = std::clamp(y * k, b.y, std::max(b.y, b.y + b.h - 64)) / k;
     Main.logical = {x, y, width, height};
-    if (!Main.enlarged) SDL_SetWindowSize(Main.window, width, height);
-    SDL_SetWindowPosition(Main.window, x, y);
+    if (!Main.enlarged) SDL_SetWindowSize(Main.window, width * k, height * k);
+    SDL_SetWindowPosition(Main.window, x * k, y * k);
     EnsureShown();
 }
 
@@ -183,7 +187,7 @@ bool SetFullScreen(bool on) {
     } else {
         if (SDL_SetWindowFullscreen(Main.window, 0) != 0) return false;
         Main.fullScreen = false;
-        SDL_SetWindowSize(Main.window, Main.logical.width, Main.logical.height);
+        SDL_SetWindowSize(Main.window, Main.logical.width * Main.scale, Main.logical.height * Main.scale);
     }
     Main.paintPending = Main.shown;
     return true;

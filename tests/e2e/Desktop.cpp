@@ -148,7 +148,10 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
         std::ofstream(folder_ / "TEVRA.CFG", std::ios::binary)
             .write(reinterpret_cast<const char*>(config->data()), static_cast<std::streamsize>(config->size()));
 
-    environment_ = {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy"};
+    // The built-in file chooser, whether or not the desktop has its own, and
+    // the private X server's scale (1) whatever the caller's GDK_SCALE says.
+    environment_ = {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy", "TEVRA_BUILTIN_CHOOSER=1",
+                    "GDK_SCALE="};
     environment_.insert(environment_.end(), environment.begin(), environment.end());
     Start();
 }
