@@ -76,7 +76,13 @@ std::filesystem::path ScratchFile(const char* name, const uint8_t* data, std::si
     return path;
 }
 
-void RunFrames(int frames) { testsupport::RunFor(frames); }
+void RunFrames() {
+    static const int frames = [] {
+        const char* text = std::getenv("TEVRA_FUZZ_FRAMES");
+        return text && *text ? std::atoi(text) : FramesAfterLoad;
+    }();
+    if (frames > 0) testsupport::RunFor(frames);
+}
 
 void Require(bool condition, const char* what) {
     if (condition) return;

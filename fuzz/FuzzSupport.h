@@ -30,9 +30,12 @@ void PowerOn();
 // overwritten at every call.
 std::filesystem::path ScratchFile(const char* name, const uint8_t* data, std::size_t size);
 
-// Runs the emulation for this many frames, then pauses it.
+// Runs the emulation for a few frames (FramesAfterLoad), then pauses it.
+// TEVRA_FUZZ_FRAMES in the environment sets another number; 0 leaves the
+// machine alone, for long runs that fuzz the readers alone at their much
+// higher speed.
 constexpr int FramesAfterLoad = 2;
-void RunFrames(int frames = FramesAfterLoad);
+void RunFrames();
 
 // A promise of the reader that this input broke: prints what and aborts, so
 // that the fuzzer keeps the input as a finding.
