@@ -19,10 +19,16 @@ seconds="${1:-60}"
 kinds="${*:-sna z80 scr cfg rom}"
 build="${TEVRA_FUZZ_BUILD:-build-fuzz}"
 
-launcher=""
-command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DTEVRA_FUZZ=ON $launcher >/dev/null
+# A folder already configured (the sanitizer build of the unit tests, say)
+# only has the fuzzers turned on; its libraries are the ones they need.
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DTEVRA_FUZZ=ON >/dev/null
+else
+    launcher=""
+    command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DTEVRA_FUZZ=ON $launcher >/dev/null
+fi
 targets=""
 for kind in $kinds; do targets="$targets tevra-fuzz-$kind"; done
 cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null

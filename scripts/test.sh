@@ -12,10 +12,11 @@ ctest --test-dir build --output-on-failure
 
 # The headless suites with the sanitizers: any report ends the suite with a
 # failure (-fno-sanitize-recover, and halt_on_error for the address checks).
+# The fuzzers share this build's libraries.
 started=$(date +%s)
 suites="tevra-z80-vectors tevra-core-tests tevra-machine-tests tevra-audio-tests tevra-files-tests tevra-ui-tests tevra-snapshot-tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DTEVRA_SANITIZE=ON
+    -DCMAKE_CXX_COMPILER=clang++-14 -DTEVRA_SANITIZE=ON -DTEVRA_FUZZ=ON
 cmake --build build-sanitize -j"$(nproc)" --target $suites
 for suite in $suites; do
     echo "== $suite (sanitizers)"
@@ -25,5 +26,5 @@ done
 echo "sanitizer stage: $(($(date +%s) - started)) s"
 
 started=$(date +%s)
-sh scripts/fuzz.sh 30
+TEVRA_FUZZ_BUILD=build-sanitize sh scripts/fuzz.sh 30
 echo "fuzz stage: $(($(date +%s) - started)) s"
