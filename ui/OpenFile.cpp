@@ -26,7 +26,13 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-void OpenStartFile() { OpenFileByName(StartFile); }
+// The program was never paused: it runs on after the file, also when the
+// file could not be opened, except after a screen image, which stays shown
+// paused as "Apri immagine..." leaves it.
+void OpenStartFile() {
+    OpenFileByName(StartFile);
+    if (LowerExtension(StartFile) != ".scr") RequestResume();
+}
 
 }  // namespace
 

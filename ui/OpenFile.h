@@ -28,7 +28,9 @@ void InstallDroppedFileCommand();
 constexpr int RomBootFrames = 150;
 
 // The file named on the command line: opened once the emulation has run
-// for RomBootFrames frames from power-on.
+// for RomBootFrames frames from power-on. The emulation then runs on, also
+// when the file could not be opened, except after a screen image, which is
+// left shown paused.
 void OpenAfterBoot(const std::string& path);
 
 }  // namespace tevra
