@@ -1,13 +1,16 @@
 // The SDL host's game controllers, with SDL's virtual joystick standing in
 // for a pad: plugged in while the program runs, its d-pad, left stick and
 // face buttons reach the chosen joystick interface exactly as the arrow
-// keys and fire keys do; unplugged, it leaves nothing pressed.
+// keys and fire keys do; unplugged, it leaves nothing pressed. Also the
+// window's other additions: files dropped onto it, F11 and Esc.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -30,7 +33,7 @@ bool PollUntil(const std::function<bool()>& done) {
     return false;
 }
 
-class SdlGamepadTest : public ::testing::Test {
+class SdlPadAndDropTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -83,11 +86,11 @@ protected:
     SDL_Joystick* joystick_ = nullptr;
 };
 
-TEST_F(SdlGamepadTest, DpadStickAndFaceButtonsGiveTheJoystickBits) {
+TEST_F(SdlPadAndDropTest, DpadStickAndFaceButtonsGiveTheJoystickBits) {
     using namespace host::pad;
     const struct {
         const char* what;
-        std::function<void(SdlGamepadTest&, bool)> act;
+        std::function<void(SdlPadAndDropTest&, bool)> act;
         uint8_t bits;
     } cases[] = {
         {"d-pad right", [](auto& t, bool on) { t.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, on); }, Right},
@@ -135,7 +138,7 @@ TEST_F(SdlGamepadTest, DpadStickAndFaceButtonsGiveTheJoystickBits) {
 
 // Through the keyboard scan: the pad gives the rows and the Kempston byte
 // the arrow keys and Tab give.
-TEST_F(SdlGamepadTest, MovesEachJoystickAsTheArrowKeysDo) {
+TEST_F(SdlPadAndDropTest, MovesEachJoystickAsTheArrowKeysDo) {
     const struct {
         int joystick;
         uint8_t kempston;
@@ -163,7 +166,7 @@ TEST_F(SdlGamepadTest, MovesEachJoystickAsTheArrowKeysDo) {
 }
 
 // Unplugged while pressed: nothing stays pressed; plugged in again: it works.
-TEST_F(SdlGamepadTest, UnplugAndPlugInAgainWhileRunning) {
+TEST_F(SdlPadAndDropTest, UnplugAndPlugInAgainWhileRunning) {
     Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     ASSERT_TRUE(StateBecomes(host::pad::Left));
     SDL_JoystickClose(joystick_);
@@ -177,6 +180,48 @@ TEST_F(SdlGamepadTest, UnplugAndPlugInAgainWhileRunning) {
     EXPECT_TRUE(StateBecomes(host::pad::Fire));
     Button(SDL_CONTROLLER_BUTTON_B, false);
     EXPECT_TRUE(StateBecomes(0));
+}
+
+// The window's own events while the emulation is paused: a dropped file,
+// F11 and Esc reach the application; other keys do not.
+TEST_F(SdlPadAndDropTest, DropF11AndEscReachThePausedWindow) {
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto key = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        push(e);
+        e.type = SDL_KEYUP;
+        push(e);
+    };
+    auto next = [] {
+        // Paints come first after the window shows; skip them.
+        for (int i = 0; i < 20; ++i) {
+            const host::Event e = host::WaitEvent();
+            if (e.kind != host::EventKind::Paint) return e;
+        }
+        return host::Event{host::EventKind::Paint};
+    };
+
+    key(SDL_SCANCODE_A);  // no event of its own
+    key(SDL_SCANCODE_F11);
+    host::Event e = next();
+    EXPECT_EQ(e.kind, host::EventKind::Key);
+    EXPECT_EQ(e.id, host::vk::F11);
+    key(SDL_SCANCODE_ESCAPE);
+    e = next();
+    EXPECT_EQ(e.kind, host::EventKind::Key);
+    EXPECT_EQ(e.id, host::vk::Escape);
+
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    const char* path = "/tmp/gioco.tap";
+    drop.drop.file = static_cast<char*>(SDL_malloc(std::strlen(path) + 1));
+    std::strcpy(drop.drop.file, path);
+    push(drop);
+    EXPECT_EQ(next().kind, host::EventKind::FileDropped);
+    EXPECT_EQ(host::TakeDroppedFile(), std::optional<std::string>(path));
+    EXPECT_FALSE(host::FileDropPending());
 }
 
 }  // namespace
