@@ -93,12 +93,18 @@ void OpenAudioFile() {
     dialog.defaultExtension = "RAW";
     dialog.mustExist = true;
     const std::optional<std::string> path = host::ChooseOpenFile(dialog);
+    if (path)
+        OpenAudioFileNamed(*path);
+    else
+        CloseAudioFileStream();
+}
+
+void OpenAudioFileNamed(const std::string& path) {
     CloseAudioFileStream();
-    if (!path) return;
     TapImage.loaded = false;
-    AudioFileName = BaseName(*path);
+    AudioFileName = BaseName(path);
     host::SetWindowTitle("Tevra - [" + AudioFileName + "]");
-    if (!OpenAudioFileAt(*path)) {
+    if (!OpenAudioFileAt(path)) {
         host::MessageBox("Non riesco ad aprire il file", std::string("Errore"));
         return;
     }

@@ -70,6 +70,8 @@ inline uint8_t NextAudioFileSample() {
 // "Apri..." of "File .wav/.raw": the file dialog, then the file opened as
 // the tape input. The caller resumes the emulation.
 void OpenAudioFile();
+// The same once the dialog has named the file.
+void OpenAudioFileNamed(const std::string& path);
 
 // The buttons of the settings dialog; each shows its message.
 void RewindAudioFile();

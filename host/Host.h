@@ -30,7 +30,7 @@ namespace vk {
 constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12,
               Capital = 0x14, Escape = 0x1B, Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28,
               F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F5 = 0x74, F6 = 0x75, F7 = 0x76, F8 = 0x77, F9 = 0x78,
-              F12 = 0x7B;
+              F11 = 0x7A, F12 = 0x7B;
 }
 
 bool KeyDown(int virtualKey);
@@ -50,6 +50,21 @@ void WaitMouseButtonUp(MouseButton button);
 // the main window, as the running emulation does once per frame.
 void DiscardPendingMouseMessage();
 void DiscardPendingKeyboardMessage();
+
+// ---- game controllers ----
+// The directions and fire of every game controller plugged in, merged, in
+// the bit order of the Kempston interface: bit 0 right, 1 left, 2 down,
+// 3 up, 4 fire. Read once per frame; 0 when no controller is plugged in.
+namespace pad {
+constexpr uint8_t Right = 0x01, Left = 0x02, Down = 0x04, Up = 0x08, Fire = 0x10;
+}
+uint8_t GamepadState();
+
+// ---- files dropped onto the window ----
+// A file dropped onto the main window waits here until it is taken; a later
+// drop replaces one not yet taken.
+bool FileDropPending();
+std::optional<std::string> TakeDroppedFile();
 
 // ---- time ----
 // The high-resolution counter, 1,193,182 ticks per second.
@@ -87,6 +102,8 @@ enum class EventKind {
     Command,         // a menu command, after the menu has closed (id)
     Close,           // the close box, or the system asking the program to end
     Help,            // F1
+    Key,             // F11 or Escape, outside a menu (id: the virtual key)
+    FileDropped,     // a file was dropped onto the window (TakeDroppedFile)
 };
 struct Event {
     EventKind kind;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "audio/AudioFile.h"
 #include "audio/LiveInput.h"
@@ -18,6 +19,7 @@
 #include "machine/PausedPicture.h"
 #include "machine/Keyboard.h"
 #include "machine/Renderer.h"
+#include "machine/WindowModes.h"
 
 namespace tevra {
 
@@ -144,7 +146,21 @@ void RestoreAndResume() {
     RequestResume();
 }
 
-// F2, F3, F4, F5, F7, F8, F9 in this order; returns an exit when one leaves.
+// F11 and Esc in the running emulation: the new size, then on running.
+void SwitchFullScreenAndResume() {
+    SwitchFullScreen();
+    RequestResume();
+}
+void LeaveFullScreenAndResume() {
+    LeaveFullScreenByKey();
+    RequestResume();
+}
+
+int DeferredFrames = 0;
+void (*DeferredCommand)() = nullptr;
+
+// F2, F3, F4, F5, F7, F8, F9, F11, Esc in this order, then a dropped file
+// and a deferred command; returns an exit when one leaves.
 std::optional<LoopExit> FunctionKeys(Output o) {
     const bool full = IsFullScreen(o);
     if (host::KeyDown(host::vk::F2) && FunctionKeyCommands.saveSnapshot)
@@ -174,6 +190,19 @@ std::optional<LoopExit> FunctionKeys(Output o) {
         host::WaitKeyUp(host::vk::F9);
         ToggleMaxSpeed();
     }
+    if (host::KeyDown(host::vk::F11)) {
+        host::WaitKeyUp(host::vk::F11);
+        return CommandExit(&SwitchFullScreenAndResume, full);
+    }
+    // Esc is read in the window too, so that a press there is not kept for
+    // a later full screen.
+    if (host::KeyDown(host::vk::Escape) && full) {
+        host::WaitKeyUp(host::vk::Escape);
+        return CommandExit(&LeaveFullScreenAndResume, full);
+    }
+    if (FunctionKeyCommands.openDroppedFile && host::FileDropPending())
+        return CommandExit(FunctionKeyCommands.openDroppedFile, full);
+    if (DeferredFrames > 0 && --DeferredFrames == 0) return CommandExit(std::exchange(DeferredCommand, nullptr), full);
     return std::nullopt;
 }
 
@@ -374,6 +403,13 @@ void ResetLoopState() {
     TapeSampleClock = 0;
     ResumeRequested = false;
     PendingCommand = nullptr;
+    DeferredFrames = 0;
+    DeferredCommand = nullptr;
+}
+
+void RunAfterFrames(int frames, void (*command)()) {
+    DeferredFrames = frames > 0 ? frames : 1;
+    DeferredCommand = command;
 }
 
 void RequestResume() { ResumeRequested = true; }

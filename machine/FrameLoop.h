@@ -47,11 +47,17 @@ struct FunctionKeyCommandSet {
     void (*openSnapshot)() = nullptr;   // F3
     void (*openTape)() = nullptr;       // F7
     void (*tapeSettings)() = nullptr;   // F8
+    void (*openDroppedFile)() = nullptr;  // a file dropped onto the window
 };
 extern FunctionKeyCommandSet FunctionKeyCommands;
 
 // The command a Command exit left for.
 extern void (*PendingCommand)();
+
+// Runs `command` as a function key would, once the emulation has run
+// `frames` more frames (the file named on the command line, opened once the
+// ROM has booted). Power-on forgets it.
+void RunAfterFrames(int frames, void (*command)());
 
 // Loop state that lasts from one run to the next.
 extern int32_t DrawPhase;     // frame counter modulo refreshRate; 0 = draw

@@ -67,11 +67,15 @@ void ScanHostKeys() {
     if (host::KeyDown(host::vk::F6)) ResetKey();
     if (host::KeyDown(host::vk::F12)) TapeInputSource = TapeSource::None;
 
+    // A game controller moves the joystick as the arrows and fire keys do;
+    // its bits are in the same order. Read also with no joystick, so that a
+    // press latched then does not act once one is chosen.
+    const uint8_t pad = host::GamepadState();
     KempstonState = 0;
     if (Options.joystick < Joystick::Kempston || Options.joystick > Joystick::Sinclair) return;
     bool down[5];
-    for (int k = 0; k < 4; ++k) down[k] = host::KeyDown(JoystickKeys[k]);
-    down[4] = host::KeyDown(host::vk::Tab) | host::KeyDown(host::vk::Capital);
+    for (int k = 0; k < 4; ++k) down[k] = host::KeyDown(JoystickKeys[k]) || (pad & (1u << k)) != 0;
+    down[4] = host::KeyDown(host::vk::Tab) | host::KeyDown(host::vk::Capital) | ((pad & host::pad::Fire) != 0);
     for (int k = 0; k < 5; ++k) {
         if (!down[k]) continue;
         if (Options.joystick == Joystick::Kempston) KempstonState |= static_cast<uint8_t>(1u << k);

@@ -13,7 +13,7 @@
 //   7    0x7FFE  SPACE       SYMBOL SHIFT  M  N  B      (Ctrl = SYMBOL SHIFT)
 //
 // Backspace is CAPS SHIFT + 0 (DELETE). The arrows with Tab or Caps Lock as
-// fire drive the chosen joystick: Kempston (port 0x1F), Cursor (5 6 7 8 0)
+// fire, and the game controllers, drive the chosen joystick: Kempston (port 0x1F), Cursor (5 6 7 8 0)
 // or Sinclair (6 7 8 9 0). F6 resets, F12 switches the tape input off.
 #pragma once
 

@@ -12,6 +12,9 @@ bool FullScreenStarted = false;
 
 namespace {
 
+// The window's size when full screen was last entered from a window.
+bool DoubledBeforeFullScreen = false;
+
 // The full-screen messages have an empty caption and OK and Cancel; the
 // answer changes nothing.
 void ShowFullScreenError() { host::MessageBox("Errore", std::string(""), host::Buttons::OkCancel); }
@@ -59,6 +62,7 @@ bool StartFullScreen() {
 }
 
 void EnterFullScreen() {
+    if (!FullScreenStarted) DoubledBeforeFullScreen = Options.windowWidth == 640;
     Options.fullScreen = 1;
     OptionsChanged(OptionGroup::WindowSize);
     if (!StartFullScreen()) return;
@@ -84,6 +88,17 @@ void ChooseWindowSize(bool doubled) {
     }
     PaintWindow();
     OptionsChanged(OptionGroup::WindowSize);
+}
+
+void SwitchFullScreen() {
+    if (Options.fullScreen == 1)
+        ChooseWindowSize(DoubledBeforeFullScreen);
+    else
+        EnterFullScreen();
+}
+
+void LeaveFullScreenByKey() {
+    if (Options.fullScreen == 1) ChooseWindowSize(DoubledBeforeFullScreen);
 }
 
 void ReleaseFullScreen() {

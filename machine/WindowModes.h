@@ -43,6 +43,14 @@ void EnterFullScreen();
 // new size reported.
 void ChooseWindowSize(bool doubled);
 
+// F11: a window goes full screen as "Schermo intero" takes it; full screen
+// goes back to the window size in use before it, as "1:1" or "2:1" would.
+void SwitchFullScreen();
+
+// Esc: full screen goes back to the window size in use before it; a window
+// stays as it is.
+void LeaveFullScreenByKey();
+
 // Gives the host's full-screen mode back, if taken ("Esci").
 void ReleaseFullScreen();
 

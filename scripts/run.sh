@@ -4,6 +4,11 @@
 # ./rom.bin when you provide one, otherwise the free ROM of Debian's
 # opense-basic package.
 set -eu
+# A file to open may be given after the script, named from where it was
+# run: it is made absolute before the folder changes.
+if [ $# -gt 0 ] && [ -e "$1" ]; then
+    set -- "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+fi
 cd "$(dirname "$0")/.."
 sh scripts/install-packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -23,4 +28,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 cd run
-exec ../build/tevra
+exec ../build/tevra "$@"

@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
+#include "ui/OpenFile.h"
 #include "ui/TapeCommands.h"
 #include "ui/WindowIcon.h"
 
@@ -45,6 +46,7 @@ StartUp InitialiseDialog(std::string& why) {
     host::SetWindowIcon(WindowIcon());
     InstallSnapshotKeys();
     InstallTapeHandlers();
+    InstallDroppedFileCommand();
 
     FilesInUse = FindFilePlaces();
     LoadRom(FilesInUse.rom);
@@ -103,6 +105,16 @@ void Run() {
             break;
         case host::EventKind::Close: CloseHandler(); return;
         case host::EventKind::Help: break;
+        case host::EventKind::Key:
+            // F11 switches full screen, Esc leaves it; the emulation stays
+            // paused, as after "Schermo intero", "1:1" and "2:1".
+            if (event.id == host::vk::F11) SwitchFullScreen();
+            if (event.id == host::vk::Escape) LeaveFullScreenByKey();
+            break;
+        case host::EventKind::FileDropped:
+            OpenDroppedFile();
+            if (TakeResumeRequest()) RunEmulation();
+            break;
         }
     }
 }

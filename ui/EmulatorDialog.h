@@ -12,7 +12,9 @@
 // are read, applied and saved as usual.
 //
 // The first paint starts the emulation. Later a click in the window resumes
-// it, and commands that resume it run it again when they are done.
+// it, and commands that resume it run it again when they are done. A file
+// dropped onto the window is opened as its menu command opens it; F11 and
+// Esc switch full screen (machine/WindowModes.h).
 #pragma once
 
 #include <string>

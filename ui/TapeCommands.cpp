@@ -69,14 +69,20 @@ void OpenTape() {
     chooser.pattern = "*.tap";
     chooser.defaultExtension = "TAP";
     chooser.mustExist = true;
-    if (const auto path = host::ChooseOpenFile(chooser)) {
-        ResetPulseRing();
-        ChooseTapeSource();
-        if (ReadTapFile(*path))
-            host::SetWindowTitle("Tevra - [" + TapImage.name + "]");
-        else
-            host::MessageBox("Non riesco ad aprire il file");
-    }
+    if (const auto path = host::ChooseOpenFile(chooser))
+        OpenTapeFile(*path);
+    else
+        RequestResume();
+}
+
+void OpenTapeFile(const std::string& path) {
+    ClearPendingPoke();
+    ResetPulseRing();
+    ChooseTapeSource();
+    if (ReadTapFile(path))
+        host::SetWindowTitle("Tevra - [" + TapImage.name + "]");
+    else
+        host::MessageBox("Non riesco ad aprire il file");
     RequestResume();
 }
 

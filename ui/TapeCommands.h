@@ -4,9 +4,13 @@
 // serves. Both resume the emulation when they finish.
 #pragma once
 
+#include <string>
+
 namespace tevra {
 
 void OpenTape();
+// "Apri..." once the dialog has named the file.
+void OpenTapeFile(const std::string& path);
 void TapeSettings();
 
 // Installs the tape's handlers where the lower layers call them: the loader

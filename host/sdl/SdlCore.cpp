@@ -343,12 +343,14 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
     SDL_SetWindowPosition(Main.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     // Keys are read as keys; text input is on only while a dialog is open.
     SDL_StopTextInput();
+    OpenGamepads();
     return true;
 }
 
 void CloseMainWindow() {
     CloseSound();
     if (!Main.window) return;
+    CloseGamepads();
     for (SDL_Cursor*& cursor : Cursors) {
         if (cursor) SDL_FreeCursor(cursor);
         cursor = nullptr;
@@ -403,7 +405,12 @@ Event WaitEvent() {
             const KeyMessage k = KeyMessages.front();
             KeyMessages.pop_front();
             if (k.down && k.virtualKey == vk::F1) return {EventKind::Help};
+            // F11 switches full screen, Esc leaves it; Esc in an open menu
+            // only closes the menu.
+            if (k.down && (k.virtualKey == vk::F11 || (k.virtualKey == vk::Escape && !Main.menuOpen)))
+                return {EventKind::Key, k.virtualKey};
         }
+        if (FileDropPending()) return {EventKind::FileDropped};
         if (frames > 0 || !GuiEvents.empty()) {
             BeginFrame(true);
             DrawMainContents(true);

@@ -207,4 +207,13 @@ std::string ApplicationName();
 // ---- sound ----
 void CloseSound();
 
+// ---- game controllers and dropped files (SdlGamepad.cpp) ----
+// Starts SDL's controller support; controllers then arrive as events.
+void OpenGamepads();
+void CloseGamepads();
+// Controllers plugged in and out, presses latched until the next read.
+void OnGamepadEvent(const SDL_Event& e);
+// Keeps the dropped file's path until the application takes it.
+void OnDropFile(const SDL_Event& e);
+
 }  // namespace tevra::host::sdl

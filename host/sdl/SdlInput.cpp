@@ -195,6 +195,11 @@ void File(const SDL_Event& e, PumpMode mode) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: OnButton(e, mode); break;
     case SDL_MOUSEMOTION: ToGui(e); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION: OnGamepadEvent(e); break;
+    case SDL_DROPFILE: OnDropFile(e); break;
     case SDL_MOUSEWHEEL:
     case SDL_TEXTINPUT:
         if (mode != PumpMode::Running) ToGui(e);

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace tevra {
 
@@ -18,6 +19,8 @@ bool Opened = false;
 }  // namespace
 
 std::function<void(int)> OnWaitKeyUp;
+uint8_t Pad = 0;
+std::optional<std::string> DroppedFile;
 std::function<void()> OnFrame;
 bool RealCounter = false;
 uint64_t DiscardedMouseMessages = 0;
@@ -94,6 +97,8 @@ void ReleaseMouse(host::MouseButton button) { ButtonsHeld[static_cast<int>(butto
 void Reset() {
     KeysHeld.fill(false);
     KeysLatched.fill(false);
+    Pad = 0;
+    DroppedFile.reset();
     ButtonsHeld.fill(false);
     ButtonsLatched.fill(false);
     OnWaitKeyUp = nullptr;
@@ -172,6 +177,10 @@ bool KeyDown(int virtualKey) {
     KeysLatched[k] = false;
     return down;
 }
+
+uint8_t GamepadState() { return Pad; }
+bool FileDropPending() { return DroppedFile.has_value(); }
+std::optional<std::string> TakeDroppedFile() { return std::exchange(DroppedFile, std::nullopt); }
 
 namespace {
 // The marks the menu starts with, as a real menu bar shows them.

@@ -26,6 +26,10 @@ extern std::function<void(int virtualKey)> OnWaitKeyUp;
 // Virtual key code the mouse buttons are reported as to OnWaitKeyUp.
 constexpr int LeftButtonKey = 0x101, RightButtonKey = 0x102;
 bool KeyHeld(int virtualKey);
+// What GamepadState reports: host::pad bits.
+extern uint8_t Pad;
+// A file dropped onto the window, waiting to be taken.
+extern std::optional<std::string> DroppedFile;
 
 // Called once per emulated frame, when the running loop discards its pending
 // mouse message: the place for a test to script what happens next.

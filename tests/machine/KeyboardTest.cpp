@@ -61,6 +61,52 @@ TEST(ScanHostKeys, MapsHostKeysToTheMatrixAndJoysticks) {
     }
 }
 
+struct ScanResult {
+    Matrix rows;
+    uint8_t kempston;
+    bool operator==(const ScanResult&) const = default;
+};
+
+ScanResult Scan(int joystick, const std::vector<int>& keys, uint8_t pad) {
+    testhost::Reset();
+    Options = OptionState{};
+    Options.joystick = joystick;
+    KempstonState = 0xFF;
+    for (int key : keys) testhost::PressKey(key);
+    testhost::Pad = pad;
+    ScanHostKeys();
+    ScanResult r;
+    std::copy(std::begin(KeyboardMatrix), std::end(KeyboardMatrix), r.rows.begin());
+    r.kempston = KempstonState;
+    return r;
+}
+
+// A game controller's directions and fire act exactly as the arrows and
+// Tab do, for every joystick (none included) and every combination.
+TEST(ScanHostKeys, AGameControllerActsAsTheArrowsAndFire) {
+    using namespace host::vk;
+    const int keyOfBit[5] = {Right, Left, Down, Up, Tab};
+    for (int joystick = 0; joystick <= 3; ++joystick) {
+        for (uint8_t bits = 0; bits < 32; ++bits) {
+            std::vector<int> keys;
+            for (int b = 0; b < 5; ++b)
+                if (bits & (1 << b)) keys.push_back(keyOfBit[b]);
+            EXPECT_EQ(Scan(joystick, {}, bits), Scan(joystick, keys, 0))
+                << "joystick " << joystick << ", pad bits " << int(bits);
+        }
+    }
+    // A few against the interfaces' own tables, and the pad with keys.
+    using host::pad::Down, host::pad::Fire, host::pad::Left, host::pad::Right, host::pad::Up;
+    EXPECT_EQ(Scan(1, {}, Up | Fire), (ScanResult{Rows({}), 0x18}));
+    EXPECT_EQ(Scan(2, {}, Left), (ScanResult{Rows({{3, 0xEF}}), 0}));
+    EXPECT_EQ(Scan(2, {}, Right | Down | Up | Fire), (ScanResult{Rows({{4, 0xE2}}), 0}));
+    EXPECT_EQ(Scan(3, {}, Left), (ScanResult{Rows({{4, 0xEF}}), 0}));
+    EXPECT_EQ(Scan(3, {}, Right | Down | Up | Fire), (ScanResult{Rows({{4, 0xF0}}), 0}));
+    EXPECT_EQ(Scan(0, {}, 0x1F), (ScanResult{Rows({}), 0}));
+    EXPECT_EQ(Scan(1, {host::vk::Left}, Right), (ScanResult{Rows({}), 0x03}));
+    EXPECT_EQ(Scan(2, {'1'}, Fire), (ScanResult{Rows({{3, 0xFE}, {4, 0xFE}}), 0}));
+}
+
 TEST(ScanHostKeys, AQuickTapIsSeenByOneScan) {
     testhost::Reset();
     testhost::PressKey('Q');

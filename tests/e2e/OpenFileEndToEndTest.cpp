@@ -1,0 +1,170 @@
+// Files named on the real program's command line: a tape, a snapshot and a
+// screen image, each opened once the ROM has booted as its menu command
+// opens it; and the usage for --help.
+//
+// The program is started through a small script (TEVRA_BINARY) that passes
+// $TEVRA_START_FILE on as its argument.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "core/Z80State.h"
+#include "files/ScreenImage.h"
+#include "files/SnaSnapshot.h"
+#include "tests/e2e/Desktop.h"
+#include "tests/support/MachineSupport.h"
+
+namespace tevra::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// Polls `ready` every 100 ms until it holds or `ms` have passed.
+bool WaitUntil(const std::function<bool()>& ready, int ms = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Wait(100);
+    }
+    return true;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The display file with `text` at character row 5, column 2, in the ROM's
+// own letters, black ink on white paper everywhere.
+Bytes ScreenWithText(const Bytes& rom, const std::string& text) {
+    Bytes scr(ScreenImageBytes, 0);
+    std::fill(scr.begin() + 6144, scr.end(), uint8_t{0x38});
+    const int row = 5;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const int column = 2 + static_cast<int>(k);
+        for (int line = 0; line < 8; ++line) {
+            // Row r, pixel line l of the cell: third (r / 8), line l, row r % 8.
+            const size_t offset = (row / 8) * 2048 + line * 256 + (row % 8) * 32 + column;
+            scr[offset] = rom[0x3D00 + (static_cast<uint8_t>(text[k]) - 0x20) * 8 + line];
+        }
+    }
+    return scr;
+}
+
+class OpenFileEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string missing = MissingTools();
+        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
+        auto genuine = testsupport::GenuineRom();
+        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
+        rom = *genuine;
+        files = fs::temp_directory_path() / ("tevra-e2e-files-" + std::to_string(::getpid()));
+        fs::create_directories(files);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!files.empty()) fs::remove_all(files, ignored);
+    }
+
+    // Character row `row` of the picture at 1:1 below the menu bar.
+    std::string Row(const Desktop& desktop, const Program& program, int row) const {
+        const Geometry g = program.WindowGeometry();
+        return ReadRow(desktop.Shoot(), g.x, g.y + (g.height - 240), 1, row, rom);
+    }
+    bool TitleIs(const Desktop& desktop, const std::string& title) const {
+        return desktop.Run("xdotool search --name '^" + title + "$'").find_first_of("0123456789") !=
+               std::string::npos;
+    }
+
+    Bytes rom;
+    fs::path files;
+};
+
+TEST_F(OpenFileEndToEnd, ATapeIsOpenedAfterTheBoot) {
+    // One header block and its data, as "Apri..." of "File .tap" reads them.
+    Bytes header = {0x00, 0x03, 'g', 'i', 'o', 'c', 'o', ' ', ' ', ' ', ' ', ' ', 2, 0, 0, 0x80, 0, 0};
+    uint8_t sum = 0;
+    for (uint8_t b : header) sum ^= b;
+    header.push_back(sum);
+    Bytes tape = {static_cast<uint8_t>(header.size()), 0};
+    tape.insert(tape.end(), header.begin(), header.end());
+    tape.insert(tape.end(), {4, 0, 0xFF, 0x12, 0x34, 0xFF ^ 0x12 ^ 0x34});
+    WriteFile(files / "gioco.tap", tape);
+
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, std::nullopt, {"TEVRA_START_FILE=" + (files / "gioco.tap").string()});
+    ASSERT_TRUE(program.ok());
+    EXPECT_TRUE(WaitUntil([&] { return TitleIs(desktop, "Tevra - \\[gioco.tap\\]"); }))
+        << "the title names the tape";
+    // Opened after the boot, which it did not disturb.
+    EXPECT_TRUE(WaitUntil([&] { return Row(desktop, program, 23) == "\xC2\xA9 1982 Sinclair Research Ltd"; }));
+}
+
+TEST_F(OpenFileEndToEnd, ASnapshotRunsWithItsScreen) {
+    // A machine that loops with interrupts off over its own screen.
+    testsupport::PowerOn(&rom);
+    const Bytes scr = ScreenWithText(rom, "SNAPSHOT");
+    std::copy(scr.begin(), scr.end(), Memory + 0x4000);
+    Memory[0x8000] = 0x18;  // JR $
+    Memory[0x8001] = 0xFE;
+    Cpu.PC = 0x8000;
+    Cpu.SP = 0xFF00;
+    Cpu.IFF = 0;
+    WriteFile(files / "prova.sna", EncodeSna());
+
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, std::nullopt, {"TEVRA_START_FILE=" + (files / "prova.sna").string()});
+    ASSERT_TRUE(program.ok());
+    EXPECT_TRUE(WaitUntil([&] { return Row(desktop, program, 5) == "  SNAPSHOT"; }))
+        << "row 5 reads \"" << Row(desktop, program, 5) << "\"";
+    EXPECT_TRUE(TitleIs(desktop, "Tevra - \\[prova.sna\\]"));
+}
+
+TEST_F(OpenFileEndToEnd, AScreenImageIsShownOverTheBootedScreen) {
+    WriteFile(files / "immagine.scr", ScreenWithText(rom, "IMMAGINE"));
+
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, std::nullopt, {"TEVRA_START_FILE=" + (files / "immagine.scr").string()});
+    ASSERT_TRUE(program.ok());
+    EXPECT_TRUE(WaitUntil([&] { return Row(desktop, program, 5) == "  IMMAGINE"; }))
+        << "row 5 reads \"" << Row(desktop, program, 5) << "\"";
+    // The image replaced the booted screen, copyright line included.
+    EXPECT_EQ(Row(desktop, program, 23).find("Sinclair"), std::string::npos);
+}
+
+TEST(OpenFileCommandLine, HelpPrintsTheUsage) {
+    std::FILE* out = ::popen(TEVRA_PROGRAM " --help", "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text.rfind("Usage: tevra [FILE]", 0), 0u) << text;
+    for (const char* kind : {".tap", ".sna", ".z80", ".wav", ".raw", ".scr"})
+        EXPECT_NE(text.find(kind), std::string::npos) << kind;
+
+    // Two files are one too many: the usage goes to standard error.
+    out = ::popen(TEVRA_PROGRAM " a.tap b.tap 2>&1", "r");
+    ASSERT_NE(out, nullptr);
+    text.clear();
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    const int refused = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 2);
+    EXPECT_NE(text.find("Usage: tevra [FILE]"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tevra::e2e

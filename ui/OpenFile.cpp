@@ -1,0 +1,68 @@
+#include "ui/OpenFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "audio/AudioFile.h"
+#include "files/PendingPoke.h"
+#include "files/ScreenImage.h"
+#include "files/SnapshotFiles.h"
+#include "host/Host.h"
+#include "machine/FrameLoop.h"
+#include "machine/WindowModes.h"
+#include "ui/TapeCommands.h"
+
+namespace tevra {
+
+namespace {
+
+std::string StartFile;
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+// The program was never paused: it runs on after the file, also when the
+// file could not be opened, except after a screen image, which stays shown
+// paused as "Apri immagine..." leaves it.
+void OpenStartFile() {
+    OpenFileByName(StartFile);
+    if (LowerExtension(StartFile) != ".scr") RequestResume();
+}
+
+}  // namespace
+
+void OpenFileByName(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".tap") {
+        OpenTapeFile(path);
+    } else if (ext == ".sna" || ext == ".z80") {
+        // As "Apri snapshot...": the poke goes, a loaded snapshot runs.
+        ClearPendingPoke();
+        if (LoadSnapshotFile(path)) RequestResume();
+    } else if (ext == ".wav" || ext == ".raw") {
+        OpenAudioFileNamed(path);
+        RequestResume();
+    } else if (ext == ".scr") {
+        if (ReadScreenImage(path)) PaintWindow();
+    } else {
+        host::MessageBox("Non riesco ad aprire il file");
+    }
+}
+
+void OpenDroppedFile() {
+    if (const auto path = host::TakeDroppedFile()) OpenFileByName(*path);
+}
+
+void InstallDroppedFileCommand() { FunctionKeyCommands.openDroppedFile = &OpenDroppedFile; }
+
+void OpenAfterBoot(const std::string& path) {
+    StartFile = path;
+    RunAfterFrames(RomBootFrames, &OpenStartFile);
+}
+
+}  // namespace tevra
