@@ -134,38 +134,6 @@ Uint32 PictureFormat() {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// True when the renderer draws with OpenGL on one of Mesa's software
-// rasterizers (as under Xvfb, or without a graphics driver).
-bool GlOnProcessor(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    // glGetString(GL_RENDERER) of the renderer's context, current after its creation.
-    using GetString = const unsigned char* (*)(unsigned int);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(0x1F01) : nullptr;
-    if (!name) return false;
-    const char* text = reinterpret_cast<const char*>(name);
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (SDL_strstr(text, soft)) return true;
-    return false;
-}
-
-// The first renderer that works, except that OpenGL on a software
-// rasterizer gives way to SDL's own software renderer: for a picture this
-// small the rasterizer costs several times as much processor time, in
-// threads of its own. SDL_RENDER_DRIVER, when set, decides alone.
-SDL_Renderer* CreateMainRenderer() {
-    SDL_Renderer* renderer = SDL_CreateRenderer(Main.window, -1, 0);
-    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !GlOnProcessor(renderer)) return renderer;
-    SDL_DestroyRenderer(renderer);
-    // The window's surface straight from the X server's shared memory, not
-    // through another OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(Main.window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer ? renderer : SDL_CreateRenderer(Main.window, -1, 0);
-}
-
 void SetStyle() {
     ImGui::StyleColorsLight();
     ImGuiStyle& style = ImGui::GetStyle();
@@ -339,7 +307,9 @@ bool OpenMainWindow(const std::string& title, const std::vector<MenuItem>& menu,
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    Main.renderer = CreateMainRenderer();
+    // Flags 0: SDL takes the first renderer that works, the software one
+    // where nothing else does (accelerated would fail there).
+    Main.renderer = SDL_CreateRenderer(Main.window, -1, 0);
     if (!Main.renderer) {
         why = std::string("no renderer: ") + SDL_GetError();
         SDL_DestroyWindow(Main.window);
