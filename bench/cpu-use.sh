@@ -3,17 +3,22 @@
 # paused, under a private X server (Xvfb) in the default 1:1 window, with
 # SDL's dummy sound driver. Also how evenly the running program shows its
 # frames, from the frame log the program writes when TEVRA_FRAME_LOG names a
-# file (one line per presented frame, the monotonic clock in microseconds).
+# file (one line per frame shown, the monotonic clock in microseconds, then
+# "drawn", or "same" when the window showed that picture already and the
+# frame was not drawn again).
 #
 #   bench/cpu-use.sh [path/to/tevra]       (default: build/tevra)
 #
 # The ROM is $TEVRA_TEST_ROM, else ../shared/roms/48.rom beside the source
 # folder, else /usr/share/spectrum-roms/opense.rom. TEVRA_CPU_SECONDS sets the
-# length of each measurement (default 20). Prints "name: value" lines:
+# length of each measurement (default 20). TEVRA_CPU_CONFIG names an options
+# file to start with (copied as TEVRA.CFG), e.g. one saved at 2:1. Prints
+# "name: value" lines:
 #
 #   cpu_running_percent       processor time / wall time while running, in % of one core
 #   cpu_paused_percent        the same while paused
-#   frames_shown              frames presented during the running measurement
+#   frames_shown              frames shown during the running measurement
+#   frames_drawn              of those, the frames that changed the picture
 #   frame_interval_median_ms  median interval between presented frames
 #   frame_interval_p99_ms     99th percentile of those intervals
 #
@@ -60,6 +65,7 @@ until [ -e "/tmp/.X11-unix/X$number" ]; do
 done
 
 cp "$rom" "$folder/rom.bin"
+if [ -n "${TEVRA_CPU_CONFIG:-}" ]; then cp "$TEVRA_CPU_CONFIG" "$folder/TEVRA.CFG"; fi
 log="$folder/frames.log"
 (cd "$folder" && DISPLAY=$display SDL_AUDIODRIVER=dummy TEVRA_FRAME_LOG=$log exec "$binary") &
 program=$!
@@ -102,6 +108,7 @@ paused=$(measure)
 echo "cpu_running_percent: $running"
 echo "cpu_paused_percent: $paused"
 echo "frames_shown: $((last - first))"
+echo "frames_drawn: $(sed -n "$((first + 1)),${last}p" "$log" | grep -c drawn || true)"
 sed -n "$((first + 1)),${last}p" "$log" | awk '
     NR > 1 { d[++n] = ($1 - previous) / 1000 }
     { previous = $1 }

@@ -238,6 +238,7 @@ void EndFrame() {
     DrawScene();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderPresent(Main.renderer);
+    ++Main.renders;
     FrameActive = false;
     LoadWantedFonts();
 }

@@ -36,9 +36,10 @@ bool WaitForEvents(PumpMode mode, int timeoutMs);
 // Forgets every held key and button (focus lost, window closed).
 void ReleaseAllInput();
 
-// Called at every presented frame of the running emulation; logs its time
-// when TEVRA_FRAME_LOG names a file.
-void NoteFramePresented();
+// Called at every frame the running emulation shows, drawn (true) or left
+// as it was because the window shows it already (false); logs its time when
+// TEVRA_FRAME_LOG names a file.
+void NoteFramePresented(bool drawn);
 
 // ---- the main window ----
 struct Overlay {
@@ -74,6 +75,7 @@ struct MainWindow {
     std::vector<uint8_t> pictureIndexes;  // its palette indexes, for a palette change
     Rect target{0, 0, 0, 0};              // where it goes, client coordinates
     std::vector<Overlay> overlays;        // DrawText since the last picture
+    unsigned long renders = 0;            // frames drawn into the window, of every kind
     Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888;
     Uint32 palette[256] = {};
     Colour colours[256] = {};

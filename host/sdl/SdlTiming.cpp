@@ -29,17 +29,19 @@ void SleepUntil(uint64_t counter) {
 
 namespace sdl {
 
-void NoteFramePresented() {
-    // TEVRA_FRAME_LOG names a file that receives one line per presented
-    // frame: the counter time in microseconds. For measuring how evenly
-    // frames are shown; unset, this costs one test per frame.
+void NoteFramePresented(bool drawn) {
+    // TEVRA_FRAME_LOG names a file that receives one line per shown frame:
+    // the counter time in microseconds, then "drawn", or "same" for a frame
+    // the window showed already. For measuring how evenly frames are shown;
+    // unset, this costs one test per frame.
     static FILE* log = [] {
         const char* path = std::getenv("TEVRA_FRAME_LOG");
         return path && *path ? std::fopen(path, "w") : nullptr;
     }();
     if (!log) return;
     const uint64_t c = SDL_GetPerformanceCounter(), hz = SDL_GetPerformanceFrequency();
-    std::fprintf(log, "%llu\n", static_cast<unsigned long long>(c / hz * 1000000 + c % hz * 1000000 / hz));
+    std::fprintf(log, "%llu %s\n", static_cast<unsigned long long>(c / hz * 1000000 + c % hz * 1000000 / hz),
+                 drawn ? "drawn" : "same");
     std::fflush(log);
 }
 

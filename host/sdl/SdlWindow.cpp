@@ -55,6 +55,50 @@ void ShowPicture(const uint8_t* pixels, int pitch, int x, int y, int width, int 
     Main.paintPending = false;
 }
 
+// What the last frame of the running emulation drew into the window, so
+// that a frame identical to it is not converted, drawn and presented again.
+// On the idle screen only the flashing cursor changes, a few times a second.
+struct LastFrame {
+    bool valid = false;
+    unsigned long render = 0;  // Main.renders after it was drawn
+    Scene scene = Scene::None;
+    Rect target{0, 0, 0, 0};
+    int windowWidth = 0, windowHeight = 0;
+};
+LastFrame Last;
+
+// True when the window shows this picture already: drawn by the last frame,
+// nothing drawn over it since, no repaint asked for, the window the same
+// size, and the same palette indexes.
+bool AlreadyShown(const uint8_t* pixels, int pitch, Rect source, Rect target, Scene scene) {
+    if (!Last.valid || Main.paintPending || Main.renders != Last.render || Main.scene != scene ||
+        !Main.overlays.empty() || Main.pictureWidth != source.width || Main.pictureHeight != source.height ||
+        target.x != Last.target.x || target.y != Last.target.y || target.width != Last.target.width ||
+        target.height != Last.target.height || WindowWidth() != Last.windowWidth ||
+        WindowHeight() != Last.windowHeight)
+        return false;
+    const uint8_t* shown = Main.pictureIndexes.data();
+    for (int row = 0; row < source.height; ++row, shown += source.width)
+        if (std::memcmp(shown, pixels + static_cast<ptrdiff_t>(source.y + row) * pitch + source.x,
+                        static_cast<size_t>(source.width)) != 0)
+            return false;
+    return true;
+}
+
+// Shows a frame of the running emulation unless the window shows it already.
+void PresentFrame(const uint8_t* pixels, int pitch, Rect source, Rect target, Scene scene) {
+    PumpIfDue();
+    if (AlreadyShown(pixels, pitch, source, target, scene)) {
+        NoteFramePresented(false);
+        return;
+    }
+    ShowPicture(pixels, pitch, source.x, source.y, source.width, source.height, scene);
+    Main.target = target;
+    RenderMainNow();
+    Last = {true, Main.renders, scene, target, WindowWidth(), WindowHeight()};
+    NoteFramePresented(true);
+}
+
 SDL_Rect DisplayBounds() {
     SDL_Rect bounds{0, 0, 1024, 768};
     const int display = Main.window ? std::max(0, SDL_GetWindowDisplayIndex(Main.window)) : 0;
@@ -75,23 +119,17 @@ void SetPictureColours(const Colour (&colours)[256]) {
                                  : 0xFF000000u | colours[i].red << 16 | colours[i].green << 8 | colours[i].blue;
     if (format) SDL_FreeFormat(format);
     if (!Main.pictureIndexes.empty()) ConvertPicture();
+    Last.valid = false;
 }
 
 void PresentPicture(const uint8_t* pixels, int pitch, Rect source, Rect target) {
     if (!Main.window) return;
-    ShowPicture(pixels, pitch, source.x, source.y, source.width, source.height, Scene::Window);
-    Main.target = target;
-    PumpIfDue();
-    RenderMainNow();
-    NoteFramePresented();
+    PresentFrame(pixels, pitch, source, target, Scene::Window);
 }
 
 void PresentFullScreen(const uint8_t* pixels) {
     if (!Main.window) return;
-    ShowPicture(pixels, 640, 0, 0, 640, 480, Scene::FullScreen);
-    PumpIfDue();
-    RenderMainNow();
-    NoteFramePresented();
+    PresentFrame(pixels, 640, {0, 0, 640, 480}, Main.target, Scene::FullScreen);
 }
 
 void DrawText(int x, int y, const std::string& text, Colour colour, const std::string& font, int height) {
@@ -190,6 +228,7 @@ bool SetFullScreen(bool on) {
         SDL_SetWindowSize(Main.window, Main.logical.width * Main.scale, Main.logical.height * Main.scale);
     }
     Main.paintPending = Main.shown;
+    Last.valid = false;
     return true;
 }
 
