@@ -237,6 +237,15 @@ void Program::Press(const std::vector<std::string>& keys, int holdMs) const {
     desktop_.Run(command);
 }
 
+void Program::PressInSeparateRuns(const std::vector<std::string>& keys, int holdMs) const {
+    std::string names;
+    for (const auto& k : keys) names += " " + k;
+    desktop_.Run("xdotool keydown --window " + window_ + names);
+    Wait(holdMs);
+    desktop_.Run("xdotool keyup --window " + window_ + names);
+    Wait(holdMs);
+}
+
 void Program::Click(int x, int y) const {
     desktop_.Run("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
                  " click 1");

@@ -79,6 +79,11 @@ public:
     // would then reach the Spectrum's auto-repeat. (The program reads a key
     // pressed and released between two scans as down once.)
     void Press(const std::vector<std::string>& keys, int holdMs = 30) const;
+    // The same press with the keys going down and up in runs of xdotool of
+    // their own. Under a keyboard layout set while the program runs, a single
+    // xdotool run that presses and releases reaches the program as nothing;
+    // separate runs reach it as the layout's keys.
+    void PressInSeparateRuns(const std::vector<std::string>& keys, int holdMs = 150) const;
     // A left click at a point of the window (window coordinates).
     void Click(int x, int y) const;
     // Asks the program to end as the system does (SIGTERM) and waits for it.

@@ -85,11 +85,11 @@ TEST_F(DesktopInput, LettersFollowTheKeyboardLayout) {
         ASSERT_NE(desktop.Run("setxkbmap -query").find(std::string("layout:     ") + c.layout), std::string::npos)
             << "the test server did not take the layout";
 
-        program.Press({"p"});          // PRINT
-        program.Press({"ctrl", "p"});  // "
-        for (const std::string& letter : c.letters) program.Press({letter});
-        program.Press({"ctrl", "p"});
-        program.Press({"Return"});
+        program.PressInSeparateRuns({"p"});          // PRINT
+        program.PressInSeparateRuns({"ctrl", "p"});  // "
+        for (const std::string& letter : c.letters) program.PressInSeparateRuns({letter});
+        program.PressInSeparateRuns({"ctrl", "p"});
+        program.PressInSeparateRuns({"Return"});
         std::string row;
         EXPECT_TRUE(WaitFor([&] { return (row = Row(desktop, program, 0)) == c.shown; }))
             << "the Spectrum printed \"" << row << "\"";
