@@ -97,8 +97,11 @@ Desktop::Desktop(bool windowManager) {
                          std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
                          "tcp"},
                         {});
+        // Ours when its server still runs and answers there: another
+        // server may have taken the same number a moment before.
         for (int i = 0; i < 100 && !fs::exists(socket); ++i) Wait(50);
-        ok_ = fs::exists(socket);
+        ok_ = fs::exists(socket) && waitpid(server_, nullptr, WNOHANG) == 0 &&
+              Run("xprop -root >/dev/null && echo answered").find("answered") != std::string::npos;
         if (!ok_) Stop(server_);
     }
     if (ok_ && windowManager) {

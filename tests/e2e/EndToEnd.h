@@ -144,18 +144,41 @@ protected:
     }
 
     // Answers the file chooser that `open` brings up, which widens the
-    // window while it is open: the name typed, then Return.
+    // window while it is open: the name typed, then its "Apri" or "Salva"
+    // button clicked. A click, not Return: the button acts when the mouse
+    // button comes up, so both halves of the click are the chooser's, while
+    // a Return still down when the emulation runs again reaches the
+    // Spectrum as well (on the copyright screen of a loaded snapshot it
+    // lists the empty program over the snapshot's picture).
     void ChooseFile(const std::function<void()>& open, const std::string& name) {
         const int width = program->WindowGeometry().width;
         open();
         ASSERT_TRUE(WaitUntil([&] { return program->WindowGeometry().width > width; })) << "no file chooser";
         program->Type(name);
-        // Return goes down and up at once, so that the chooser takes both:
-        // a Return still down when the emulation runs again would reach the
-        // Spectrum as well, and on the copyright screen of a loaded snapshot
-        // it lists the (empty) program over that snapshot's picture.
-        program->Press({"Return"}, 0);
+        std::optional<Point> button;
+        ASSERT_TRUE(WaitUntil([&] { return (button = AcceptButton()).has_value(); })) << "no chooser buttons";
+        program->Click(button->x, button->y);
         ASSERT_TRUE(WaitUntil([&] { return program->WindowGeometry().width == width; })) << "the chooser stayed";
+    }
+
+    // The chooser's accept button, in window coordinates: its buttons sit
+    // one above the other at the right edge, "Annulla" at the bottom. Up a
+    // column inside them from the bottom, the grey outlines met are the
+    // chooser's frame, then "Annulla"'s bottom and top, then the accept
+    // button's bottom and top.
+    std::optional<Point> AcceptButton() const {
+        const Geometry g = program->WindowGeometry();
+        const Screenshot shot = desktop->Shoot();
+        if (shot.rgb.empty()) return std::nullopt;
+        auto outline = [](Screenshot::Pixel p) {
+            return std::abs(p.r - 128) <= 3 && std::abs(p.g - 128) <= 3 && std::abs(p.b - 128) <= 3;
+        };
+        const int x = g.width - 16;
+        std::vector<int> lines;
+        for (int y = g.height - 1; y >= 0 && lines.size() < 5; --y)
+            if (outline(shot.At(g.x + x, g.y + y)) && (lines.empty() || lines.back() != y + 1)) lines.push_back(y);
+        if (lines.size() < 5) return std::nullopt;
+        return Point{x, (lines[3] + lines[4]) / 2};
     }
 
     // The menu bar's height: what the window has beyond the picture.
