@@ -25,12 +25,8 @@ TEST_F(TapeEndToEnd, F7OpensATapeAndLoadQuotesRunsIt) {
     ASSERT_NO_FATAL_FAILURE(ChooseFile([&] { program->Press({"F7"}); }, "basic.tap"));
     ASSERT_TRUE(WaitUntil([&] { return !desktop->Run("xdotool search --name 'Tevra - \\[basic.tap\\]'").empty(); }))
         << "the title does not name the tape";
-    // The emulation runs again: the editor's line is back, as it was or,
-    // when the chooser's Return reached the Spectrum too, as its cursor.
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string line = Row(23);
-        return line == Copyright || line == "K";
-    })) << Row(23);
+    // The emulation runs again with the screen as it was.
+    ASSERT_TRUE(WaitForRow(23, Copyright)) << Row(23);
 
     // LOAD "": J is LOAD in keyword mode, " is SYMBOL SHIFT (Ctrl) with P.
     ASSERT_NO_FATAL_FAILURE(
