@@ -122,7 +122,10 @@ void OnKey(const SDL_Event& e, PumpMode mode) {
     // in between.
     if (!down && code < SDL_NUM_SCANCODES && ScancodeDown[code]) key = ScancodeKey[code];
     if (key != 0 && code < SDL_NUM_SCANCODES && e.key.repeat == 0) {
-        if (down && !ScancodeDown[code]) {
+        // A key pressed while a dialog has the keyboard is the dialog's: the
+        // Return that closes a file chooser, still held when the emulation
+        // resumes, must not reach the Spectrum as ENTER.
+        if (down && !ScancodeDown[code] && mode != PumpMode::Modal) {
             ScancodeDown[code] = true;
             ScancodeKey[code] = static_cast<uint8_t>(key);
             ++KeysHeld[key];

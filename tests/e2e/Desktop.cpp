@@ -25,9 +25,10 @@ bool OnPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts a program with extra environment entries; returns its pid.
+// Starts a program with extra environment entries; returns its pid. `tevra`
+// tells the program under test from the servers.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const fs::path& folder = {}) {
+            const fs::path& folder = {}, bool tevra = false) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
@@ -35,11 +36,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     // enough; on a loaded machine it is put ahead of the background (when
     // the system allows it), as a user's foreground program would be. Its
     // sound routes lose what they cannot produce in time.
-    if (argv[0] == TEVRA_BINARY) setpriority(PRIO_PROCESS, 0, -10);
+    if (tevra) setpriority(PRIO_PROCESS, 0, -10);
     for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     // Keep the test's output readable: the servers' chatter goes nowhere.
-    if (argv[0] != TEVRA_BINARY) {
+    if (!tevra) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
     }
@@ -96,8 +97,11 @@ Desktop::Desktop(bool windowManager) {
                          std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
                          "tcp"},
                         {});
+        // Ours when its server still runs and answers there: another
+        // server may have taken the same number a moment before.
         for (int i = 0; i < 100 && !fs::exists(socket); ++i) Wait(50);
-        ok_ = fs::exists(socket);
+        ok_ = fs::exists(socket) && waitpid(server_, nullptr, WNOHANG) == 0 &&
+              Run("xprop -root >/dev/null && echo answered").find("answered") != std::string::npos;
         if (!ok_) Stop(server_);
     }
     if (ok_ && windowManager) {
@@ -137,11 +141,20 @@ Screenshot Desktop::Shoot() const {
 }
 
 Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
-                 const std::optional<std::vector<uint8_t>>& config, const std::vector<std::string>& environment)
+                 const std::optional<std::vector<uint8_t>>& config, const std::vector<std::string>& environment,
+                 bool fromAnotherFolder)
     : desktop_(desktop) {
     std::random_device random;
     folder_ = fs::temp_directory_path() / ("tevra-e2e-" + std::to_string(random()));
     fs::create_directories(folder_);
+    working_ = folder_;
+    binary_ = TEVRA_BINARY;
+    if (fromAnotherFolder) {
+        working_ = folder_ / "elsewhere";
+        fs::create_directories(working_);
+        binary_ = folder_ / "tevra";
+        fs::copy_file(TEVRA_BINARY, binary_);
+    }
     std::ofstream(folder_ / "rom.bin", std::ios::binary).write(reinterpret_cast<const char*>(rom.data()),
                                                                  static_cast<std::streamsize>(rom.size()));
     if (config)
@@ -158,7 +171,7 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
 
 void Program::Start() {
     window_.clear();
-    pid_ = Spawn({TEVRA_BINARY}, environment_, folder_);
+    pid_ = Spawn({binary_.string()}, environment_, working_, true);
     // Searched for again and again rather than with --sync, which gives up
     // when a window it is looking at goes away meanwhile.
     WaitUntil(

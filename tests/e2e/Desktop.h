@@ -59,17 +59,21 @@ class Program {
 public:
     // Starts tevra in a fresh temporary folder holding `rom` as rom.bin and,
     // when given, `config` as TEVRA.CFG. Extra environment entries are
-    // NAME=value strings.
+    // NAME=value strings. Started `fromAnotherFolder`, a copy of the program
+    // sits in that folder beside rom.bin and runs with an empty folder of
+    // its own as the working folder, as a desktop launcher starts it.
     Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
             const std::optional<std::vector<uint8_t>>& config = std::nullopt,
-            const std::vector<std::string>& environment = {});
+            const std::vector<std::string>& environment = {}, bool fromAnotherFolder = false);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     // The window was found.
     bool ok() const { return !window_.empty(); }
+    // The folder with rom.bin and TEVRA.CFG, and the one it runs in.
     const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& workingFolder() const { return working_; }
 
     Geometry WindowGeometry() const;
     // Holds a key (an xdotool key name such as "p", "Return", "ctrl") for a
@@ -98,7 +102,7 @@ private:
     void Start();
 
     const Desktop& desktop_;
-    std::filesystem::path folder_;
+    std::filesystem::path folder_, working_, binary_;
     std::vector<std::string> environment_;
     pid_t pid_ = -1;
     std::string window_;

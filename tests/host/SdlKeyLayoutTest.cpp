@@ -98,6 +98,17 @@ TEST(SdlKeyLayout, LettersByTheLayoutsSymbolOtherKeysByPosition) {
     Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
     EXPECT_FALSE(host::KeyDown('Z')) << "released";
     EXPECT_FALSE(host::KeyDown('Y'));
+
+    // The Return that closes a message box, still held when the emulation
+    // reads the keys: the dialog's key, not the Spectrum's.
+    Post(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+    host::MessageBox("Un messaggio");
+    Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    EXPECT_FALSE(host::KeyDown(host::vk::Return)) << "held since the dialog";
+    Post(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    EXPECT_TRUE(host::KeyDown(host::vk::Return)) << "pressed anew";
+    Post(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
 }
 
 }  // namespace
