@@ -25,9 +25,11 @@ Bytes SmallTape() {
     uint8_t sum = 0;
     for (uint8_t b : header) sum ^= b;
     header.push_back(sum);
-    Bytes tape = {static_cast<uint8_t>(header.size()), 0};
-    tape.insert(tape.end(), header.begin(), header.end());
-    tape.insert(tape.end(), {4, 0, 0xFF, 0x12, 0x34, 0xFF ^ 0x12 ^ 0x34});
+    Bytes tape;
+    tape.push_back(static_cast<uint8_t>(header.size()));
+    tape.push_back(0);
+    for (uint8_t b : header) tape.push_back(b);
+    for (uint8_t b : {4, 0, 0xFF, 0x12, 0x34, 0xFF ^ 0x12 ^ 0x34}) tape.push_back(b);
     return tape;
 }
 

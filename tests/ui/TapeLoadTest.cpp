@@ -79,7 +79,9 @@ protected:
         InstallTapeHandlers();
         Options.romLoaderTrap = trap ? 1 : 0;
         RunFor(150);
-        if (!rom) EXPECT_TRUE(ScreenShows("1982 Sinclair Research Ltd"));
+        if (!rom) {
+            EXPECT_TRUE(ScreenShows("1982 Sinclair Research Ltd"));
+        }
         testhost::FileAnswers = {tape.string()};
         OpenTape();
         EXPECT_TRUE(TakeResumeRequest());
