@@ -1,6 +1,7 @@
 // tevra-fuzz-seeds <folder>: writes the fuzzers' seed corpora into
 // <folder>/<kind>/, each file made by the program's own writers (or, for
-// .z80, the tests' writer) from a small machine state: a few valid files of
+// .z80, the tests' writer; for .tap, the tests' block builder; for .wav and
+// .raw, the tape signal generator's samples) from a small machine state: a few valid files of
 // every kind and the edge cases the unit tests try (short files, files with
 // bytes to spare, refused hardware, stored pages, impossible options).
 // No ROM image of any real machine goes into them.
@@ -11,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/TapeSignal.h"
 #include "core/Z80State.h"
 #include "files/Config.h"
 #include "files/ScreenImage.h"
 #include "files/SnaSnapshot.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/audio/TapeTestSupport.h"
 #include "tests/support/Z80Files.h"
 
 namespace {
@@ -151,6 +154,72 @@ void Rom() {
     Write("rom", "bytes-to-spare.bin", longer);
 }
 
+void Tap() {
+    using tapetest::Block;
+    using tapetest::Header;
+    using tapetest::Join;
+    const Bytes program = Join({Header(3, "program", static_cast<uint16_t>(Program.size())), Block(0xFF, Program)});
+    Write("tap", "program.tap", program);
+    Write("tap", "two-programs.tap",
+          Join({Header(0, "basic", 4), Block(0xFF, {0x00, 0x0A, 0x02, 0x00}), program}));
+    // A header asking for its data at 0x3FF8: the first bytes fall on the ROM.
+    Bytes intoRom = Header(3, "rom", 16);
+    intoRom[16] = 0xF8, intoRom[17] = 0x3F;
+    Write("tap", "into-rom.tap", Join({intoRom, Block(0xFF, Bytes(16, 0xC9))}));
+    // A header type the catalogue does not know, an empty data block (L 0)
+    // and a data block with no header.
+    Write("tap", "odd-blocks.tap",
+          Join({Header(7, "seven", 2), Block(0xFF, {0x01, 0x02}), Bytes{0x00, 0x00}, Block(0x55, {0x10, 0x20, 0x30})}));
+    Write("tap", "cut-short.tap", Cut(program, program.size() - 5));
+    Write("tap", "length-past-end.tap", Join({Header(3, "long", 0x2000), Bytes{0x02, 0x20, 0xFF, 0x01, 0x02}}));
+    Write("tap", "four-bytes.tap", Bytes{0x13, 0x00, 0x00, 0x03});
+}
+
+// Samples of the tape signal the program generates: a short pilot, the
+// sync pair and `bytes` as the generator plays them, `count` samples in all
+// (the signal repeats to fill them).
+Bytes Signal(const Bytes& bytes, std::size_t count) {
+    ResetPulseRing();
+    PulseRing.pulseRemainder = 0;
+    for (int i = 0; i < 40; ++i) EmitPulse(2168, true), EmitPulse(2168, false);
+    EmitPulse(667, true);
+    EmitPulse(735, false);
+    for (uint8_t b : bytes) EmitByte(b);
+    const uint32_t made = PulseRing.writeIndex - 100;
+    Bytes samples(count);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = PulseRing.samples[100 + i % made];
+    return samples;
+}
+
+// A .wav header of 8-bit mono samples at `rate`, for `samples` bytes.
+Bytes Wav(uint32_t rate, const Bytes& samples) {
+    const auto le = [](Bytes& to, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) to.push_back(static_cast<uint8_t>(value >> 8 * i));
+    };
+    Bytes file = {'R', 'I', 'F', 'F'};
+    le(file, static_cast<uint32_t>(36 + samples.size()), 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    le(file, 16, 4), le(file, 1, 2), le(file, 1, 2);  // format size, PCM, mono
+    le(file, rate, 4), le(file, rate, 4);              // samples and bytes per second
+    le(file, 1, 2), le(file, 8, 2);                    // bytes per sample, bits
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    le(file, static_cast<uint32_t>(samples.size()), 4);
+    file.insert(file.end(), samples.begin(), samples.end());
+    return file;
+}
+
+void AudioFiles() {
+    const Bytes signal = Signal(Program, 4000);
+    Write("wav", "signal.wav", Wav(44100, signal));
+    Write("wav", "signal.raw", signal);
+    // Longer than the 16 KiB read-ahead block.
+    Write("wav", "across-blocks.wav", Wav(22050, Signal(Program, 16500)));
+    Write("wav", "rate-zero.wav", Wav(0, Cut(signal, 200)));
+    Write("wav", "highest-rate.wav", Wav(0xFFFF, Cut(signal, 200)));
+    Write("wav", "short-header.wav", Cut(Wav(44100, {}), 25));
+    Write("wav", "empty.raw", {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +233,7 @@ int main(int argc, char** argv) {
     Scr();
     Cfg();
     Rom();
+    Tap();
+    AudioFiles();
     return 0;
 }

@@ -14,9 +14,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-# TODO: tap (the .tap loader, trap and signal) and wav (the .wav/.raw
-#       reader) once their harnesses are in fuzz/CMakeLists.txt.
-kinds="${*:-sna z80 scr cfg rom}"
+kinds="${*:-sna z80 scr cfg rom tap wav}"
 build="${TEVRA_FUZZ_BUILD:-build-fuzz}"
 
 # A folder already configured (the sanitizer build of the unit tests, say)
