@@ -8,6 +8,7 @@
 
 #include "files/Config.h"
 #include "tests/e2e/Desktop.h"
+#include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
 #include "ui/WindowIcon.h"
 
@@ -20,17 +21,6 @@ namespace {
 
 const char* const Copyright = "\xC2\xA9 1982 Sinclair Research Ltd";
 
-// Polls `done` every 100 ms until it holds or `ms` have passed.
-template <typename F>
-bool WaitFor(F done, int ms = 15000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        Wait(100);
-    }
-}
-
 std::vector<uint8_t> Config(uint16_t width, uint16_t height, int fullScreen) {
     OptionState o;
     o.windowWidth = width;
@@ -40,15 +30,8 @@ std::vector<uint8_t> Config(uint16_t width, uint16_t height, int fullScreen) {
     return {bytes.begin(), bytes.end()};
 }
 
-class DesktopInput : public ::testing::Test {
+class DesktopInput : public DesktopTest {
 protected:
-    void SetUp() override {
-        const std::string missing = MissingTools();
-        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
-        auto genuine = testsupport::GenuineRom();
-        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
-        rom = *genuine;
-    }
 
     // A text row of the 320 x 240 window picture, which sits below the menu bar.
     std::string Row(const Desktop& desktop, const Program& program, int row) const {
@@ -56,7 +39,6 @@ protected:
         return ReadRow(desktop.Shoot(), g.x, g.y + g.height - 240, 1, row, rom);
     }
 
-    std::vector<uint8_t> rom;
 };
 
 // Under a German or French layout the Spectrum gets the letters the keys
@@ -77,7 +59,7 @@ TEST_F(DesktopInput, LettersFollowTheKeyboardLayout) {
         ASSERT_TRUE(desktop.ok());
         Program program(desktop, rom);
         ASSERT_TRUE(program.ok());
-        ASSERT_TRUE(WaitFor([&] { return Row(desktop, program, 23) == Copyright; }));
+        ASSERT_TRUE(WaitUntil([&] { return Row(desktop, program, 23) == Copyright; }));
         // Set while the program is connected: the server goes back to its
         // first keymap whenever its last client leaves. The program follows
         // the change as it runs.
@@ -91,7 +73,7 @@ TEST_F(DesktopInput, LettersFollowTheKeyboardLayout) {
         program.PressInSeparateRuns({"ctrl", "p"});
         program.PressInSeparateRuns({"Return"});
         std::string row;
-        EXPECT_TRUE(WaitFor([&] { return (row = Row(desktop, program, 0)) == c.shown; }))
+        EXPECT_TRUE(WaitUntil([&] { return (row = Row(desktop, program, 0)) == c.shown; }))
             << "the Spectrum printed \"" << row << "\"";
     }
 }
@@ -123,16 +105,16 @@ TEST_F(DesktopInput, PausedFullScreenShowsThePointer) {
     }
     Program program(desktop, rom, Config(640, 480, 1));
     ASSERT_TRUE(program.ok());
-    ASSERT_TRUE(WaitFor([&] { return program.WindowGeometry().width >= 1024; })) << "not full screen";
+    ASSERT_TRUE(WaitUntil([&] { return program.WindowGeometry().width >= 1024; })) << "not full screen";
     EXPECT_TRUE(PointerVisible(desktop.display())) << "before the first run the pointer is there";
 
     program.Click(300, 300);  // starting full screen, the first click runs it
-    EXPECT_TRUE(WaitFor([&] { return !PointerVisible(desktop.display()); })) << "hidden while it runs";
+    EXPECT_TRUE(WaitUntil([&] { return !PointerVisible(desktop.display()); })) << "hidden while it runs";
     program.Click(300, 300);  // pauses
-    EXPECT_TRUE(WaitFor([&] { return PointerVisible(desktop.display()); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return PointerVisible(desktop.display()); }, 10000))
         << "paused in full screen, the pointer is shown";
     program.Click(300, 300);  // runs again
-    EXPECT_TRUE(WaitFor([&] { return !PointerVisible(desktop.display()); })) << "hidden again when it resumes";
+    EXPECT_TRUE(WaitUntil([&] { return !PointerVisible(desktop.display()); })) << "hidden again when it resumes";
 }
 
 // The _NET_WM_ICON property of a window: width, height, then ARGB pixels.
@@ -166,7 +148,7 @@ TEST_F(DesktopInput, TheWindowHasTheProgramsIcon) {
     std::istringstream(desktop.Run("xdotool search --onlyvisible --name '^Tevra'")) >> window;
     ASSERT_NE(window, 0u);
     std::vector<unsigned long> icon;
-    ASSERT_TRUE(WaitFor([&] { return !(icon = IconProperty(desktop.display(), window)).empty(); }))
+    ASSERT_TRUE(WaitUntil([&] { return !(icon = IconProperty(desktop.display(), window)).empty(); }))
         << "no _NET_WM_ICON";
 
     const host::RgbPicture& picture = WindowIcon();

@@ -15,6 +15,7 @@
 
 #include "files/Config.h"
 #include "tests/e2e/Desktop.h"
+#include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
 
 namespace tevra::e2e {
@@ -39,15 +40,6 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool PollFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (done()) return true;
-        if (Clock::now() >= deadline) return false;
-        Wait(100);
-    }
-}
-
 // Text pixels (dark) in a band of rows around `y`, between two columns of
 // the window.
 bool TextAt(const Screenshot& shot, const Geometry& g, int left, int right, int y) {
@@ -66,18 +58,11 @@ bool SubMenuItemAt(const Screenshot& shot, const Geometry& g, int y) {
     return TextAt(shot, g, SubMenuLeft, SubMenuRight, y);
 }
 
-class Menus : public ::testing::Test {
+class Menus : public DesktopTest {
 protected:
-    void SetUp() override {
-        const std::string missing = MissingTools();
-        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
-        auto genuine = testsupport::GenuineRom();
-        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
-        rom = *genuine;
-    }
 
     bool Booted(const Desktop& desktop, const Program& program) const {
-        return PollFor(
+        return WaitUntil(
             [&] {
                 const Geometry g = program.WindowGeometry();
                 return ReadRow(desktop.Shoot(), g.x, g.y + g.height - 240, 1, 23, rom) == Copyright;
@@ -93,13 +78,12 @@ protected:
     // Opens "Opzioni" and waits for its items.
     static bool OpenOptions(const Desktop& desktop, const Program& program, Geometry& g) {
         program.Click(OptionsMenuX, MenuBarY);  // pauses, and the menu opens
-        return PollFor([&] {
+        return WaitUntil([&] {
             g = program.WindowGeometry();
             return TextAt(desktop.Shoot(), g, ParentLeft, ParentRight, AdvancedY);
         });
     }
 
-    std::vector<uint8_t> rom;
 };
 
 // The pointer goes down "Opzioni" from "Avanzate" to "Dimensioni schermo"
@@ -118,12 +102,12 @@ TEST_F(Menus, SubMenusOpenBesideTheirParentAt1to1) {
     for (int y = AdvancedY - 5; y <= ScreenSizeY; y += 2) {
         MoveTo(desktop, g, ItemX, y);
         if (y == AdvancedY + 1) {
-            EXPECT_TRUE(PollFor([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }))
+            EXPECT_TRUE(WaitUntil([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }))
                 << "\"Avanzate\" opens beside the menu";
         }
     }
     std::string seen;
-    EXPECT_TRUE(PollFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         const Geometry now = program.WindowGeometry();
         const Screenshot shot = desktop.Shoot();
         const bool advanced = SubMenuItemAt(shot, now, AdvancedY), size = SubMenuItemAt(shot, now, ScreenSizeY);
@@ -137,7 +121,7 @@ TEST_F(Menus, SubMenusOpenBesideTheirParentAt1to1) {
     program.Click(ItemX, ScreenSizeY);  // on the parent item: nothing to toggle
     const int width = g.width;
     program.Click((SubMenuLeft + SubMenuRight) / 2, ScreenSizeY + 17);  // "2:1"
-    EXPECT_TRUE(PollFor([&] { return program.WindowGeometry().width == 640; }))
+    EXPECT_TRUE(WaitUntil([&] { return program.WindowGeometry().width == 640; }))
         << "window " << program.WindowGeometry().width << " wide, was " << width;
 
     EXPECT_EQ(program.Terminate(), 0);
@@ -167,16 +151,16 @@ TEST_F(Menus, RestingOnASiblingSwitchesSubMenusAndEscClosesTheInnermost) {
     ASSERT_TRUE(OpenOptions(desktop, program, g));
 
     MoveTo(desktop, g, ItemX, AdvancedY);
-    ASSERT_TRUE(PollFor([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }));
+    ASSERT_TRUE(WaitUntil([&] { return SubMenuItemAt(desktop.Shoot(), program.WindowGeometry(), AdvancedY); }));
     for (int y = AdvancedY + 2; y <= JoystickY; y += 2) MoveTo(desktop, g, ItemX, y);
-    EXPECT_TRUE(PollFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         const Geometry now = program.WindowGeometry();
         const Screenshot shot = desktop.Shoot();
         return !SubMenuItemAt(shot, now, AdvancedY) && SubMenuItemAt(shot, now, JoystickY);
     })) << "\"Avanzate\" closes, \"Joystick\" opens";
 
     program.Press({"Escape"});
-    EXPECT_TRUE(PollFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         const Geometry now = program.WindowGeometry();
         const Screenshot shot = desktop.Shoot();
         return !SubMenuItemAt(shot, now, JoystickY) && TextAt(shot, now, ParentLeft, ParentRight, JoystickY);
@@ -191,7 +175,7 @@ TEST_F(Menus, RestingOnASiblingSwitchesSubMenusAndEscClosesTheInnermost) {
     }
 
     program.Press({"Escape"});
-    EXPECT_TRUE(PollFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         const Geometry now = program.WindowGeometry();
         return now.width == 320 && !TextAt(desktop.Shoot(), now, ParentLeft, ParentRight, AdvancedY);
     })) << "Esc closes \"Opzioni\"";
@@ -258,17 +242,17 @@ TEST_F(Menus, TheFileChooserIsDrivenByKeysAlone) {
         return p.b > p.r + 40;
     };
     program.Click(FileMenuX, MenuBarY);  // pauses, and the menu opens
-    ASSERT_TRUE(PollFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return TextAt(desktop.Shoot(), program.WindowGeometry(), ParentLeft, ParentRight, OpenImageY);
     })) << "the File menu opens";
     program.Click(ItemX, OpenImageY);
-    ASSERT_TRUE(PollFor(chooserOnTop)) << "the chooser opens";
+    ASSERT_TRUE(WaitUntil(chooserOnTop)) << "the chooser opens";
 
     program.Type("~/nosuch");
     program.Press({"Return"});
-    ASSERT_TRUE(PollFor([&] { return !chooserOnTop(); })) << "a message for a file that does not exist";
+    ASSERT_TRUE(WaitUntil([&] { return !chooserOnTop(); })) << "a message for a file that does not exist";
     program.Press({"Return"});
-    ASSERT_TRUE(PollFor(chooserOnTop)) << "the message goes";
+    ASSERT_TRUE(WaitUntil(chooserOnTop)) << "the message goes";
 
     program.Type("~/pics");
     program.Press({"Return"});
@@ -276,7 +260,7 @@ TEST_F(Menus, TheFileChooserIsDrivenByKeysAlone) {
     program.Press({"Return"});
 
     std::string line;
-    EXPECT_TRUE(PollFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         const Geometry now = program.WindowGeometry();
         line = ReadRow(desktop.Shoot(), now.x, now.y + now.height - 240, 1, 0, rom);
         return line == "FIRST PICTURE";

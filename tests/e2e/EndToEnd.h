@@ -21,6 +21,7 @@
 
 #include "files/Config.h"
 #include "tests/e2e/Desktop.h"
+#include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
 
 namespace tevra::e2e {
@@ -93,15 +94,8 @@ struct Popup {
     int x() const { return (left + right) / 2; }
 };
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public DesktopTest {
 protected:
-    void SetUp() override {
-        const std::string missing = MissingTools();
-        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
-        auto genuine = testsupport::GenuineRom();
-        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
-        rom = *genuine;
-    }
 
     // Starts the program on a desktop of its own (with a window manager for
     // full screen) and waits for its window.
@@ -326,7 +320,6 @@ protected:
         return WaitUntil([&] { return !PopupBelow(popup.title).has_value(); });
     }
 
-    std::vector<uint8_t> rom;
     bool fullScreen = false;
     int scale = 1;
     mutable int menuBar = 0;  // see MenuBarHeight

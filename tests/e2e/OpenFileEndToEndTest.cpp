@@ -19,6 +19,7 @@
 #include "files/ScreenImage.h"
 #include "files/SnaSnapshot.h"
 #include "tests/e2e/Desktop.h"
+#include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
 
 namespace tevra::e2e {
@@ -26,16 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-// Polls `ready` every 100 ms until it holds or `ms` have passed.
-bool WaitUntil(const std::function<bool()>& ready, int ms = 30000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Wait(100);
-    }
-    return true;
-}
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -59,14 +50,11 @@ Bytes ScreenWithText(const Bytes& rom, const std::string& text) {
     return scr;
 }
 
-class OpenFileEndToEnd : public ::testing::Test {
+class OpenFileEndToEnd : public DesktopTest {
 protected:
     void SetUp() override {
-        const std::string missing = MissingTools();
-        if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
-        auto genuine = testsupport::GenuineRom();
-        if (!genuine) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
-        rom = *genuine;
+        DesktopTest::SetUp();
+        if (IsSkipped()) return;
         files = fs::temp_directory_path() / ("tevra-e2e-files-" + std::to_string(::getpid()));
         fs::create_directories(files);
     }
@@ -85,7 +73,6 @@ protected:
                std::string::npos;
     }
 
-    Bytes rom;
     fs::path files;
 };
 

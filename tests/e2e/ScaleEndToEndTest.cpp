@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/Desktop.h"
+#include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
 
 // Last: Xlib's header defines short names (None, Window...).
@@ -90,11 +91,9 @@ std::optional<Seen> Look(const Desktop& desktop, const std::vector<uint8_t>& rom
     }
 }
 
-TEST(ScaleEndToEnd, TwiceAsLargeAndSharpAtScaleTwo) {
-    const std::string missing = MissingTools();
-    if (!missing.empty()) GTEST_SKIP() << "end-to-end tools missing: " << missing;
-    const auto rom = testsupport::GenuineRom();
-    if (!rom) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
+class ScaleEndToEnd : public DesktopTest {};
+
+TEST_F(ScaleEndToEnd, TwiceAsLargeAndSharpAtScaleTwo) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ok());
     // The test's own connection stays open throughout, so the X server does
@@ -103,7 +102,7 @@ TEST(ScaleEndToEnd, TwiceAsLargeAndSharpAtScaleTwo) {
     ASSERT_NE(display, nullptr);
     resources = display;
 
-    const auto ordinary = Look(desktop, *rom, 96, 1, {});
+    const auto ordinary = Look(desktop, rom, 96, 1, {});
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(ordinary->window.width, 320);
     EXPECT_GT(ordinary->textRows, 5);
@@ -121,7 +120,7 @@ TEST(ScaleEndToEnd, TwiceAsLargeAndSharpAtScaleTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto large = Look(desktop, *rom, c.dpi, 2, c.environment);
+        const auto large = Look(desktop, rom, c.dpi, 2, c.environment);
         ASSERT_TRUE(large);
         EXPECT_EQ(large->window.width, 2 * ordinary->window.width);
         EXPECT_EQ(large->window.height, 2 * ordinary->window.height);
