@@ -1,5 +1,7 @@
 #include "audio/TapeSignal.h"
 
+#include <algorithm>
+
 #include "audio/TapImage.h"
 #include "core/Ports.h"
 
@@ -34,10 +36,15 @@ void EmitPulse(uint32_t tstates, bool high) {
     PulseRingState& ring = PulseRing;
     ring.pulseRemainder += tstates;
     const uint8_t level = high ? High : Low;
-    while (ring.pulseRemainder >= SignalSampleTStates) {
-        ring.samples[ring.writeIndex] = level;
-        if (++ring.writeIndex == PulseRingSamples) ring.writeIndex = 0;
-        ring.pulseRemainder -= SignalSampleTStates;
+    // Whole samples at once: a pause alone is 44,000 of them.
+    uint32_t samples = ring.pulseRemainder / SignalSampleTStates;
+    ring.pulseRemainder -= samples * SignalSampleTStates;
+    while (samples > 0) {
+        const uint32_t run = std::min(samples, PulseRingSamples - ring.writeIndex);
+        std::fill_n(ring.samples.begin() + ring.writeIndex, run, level);
+        ring.writeIndex += run;
+        if (ring.writeIndex == PulseRingSamples) ring.writeIndex = 0;
+        samples -= run;
     }
 }
 

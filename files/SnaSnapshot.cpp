@@ -1,5 +1,6 @@
 #include "files/SnaSnapshot.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -42,7 +43,10 @@ void LoadSna(std::span<const uint8_t> file) {
     Cpu.IM = at(25);
     // The border has three bits on the machine; the port keeps only those too.
     BorderColour = at(26) & 7;
-    for (std::size_t k = 0; k < 0xC000; ++k) Memory[RamStart + k] = at(SnaHeaderBytes + k);
+    // The memory image as far as the file has it; the rest reads as 0xFF.
+    const std::size_t stored = file.size() > SnaHeaderBytes ? std::min<std::size_t>(file.size() - SnaHeaderBytes, 0xC000) : 0;
+    std::copy_n(file.begin() + SnaHeaderBytes, stored, Memory + RamStart);
+    std::fill(Memory + RamStart + stored, Memory + RamStart + 0xC000, uint8_t{0xFF});
 
     // Pop, read plainly: PC = word at SP (wrapping past 0xFFFF), SP + 2.
     Cpu.PC = static_cast<uint16_t>(Memory[Cpu.SP] | Memory[static_cast<uint16_t>(Cpu.SP + 1)] << 8);

@@ -1,5 +1,7 @@
 #include "files/Z80Snapshot.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -39,6 +41,23 @@ public:
         return true;
     }
     bool AtEnd() const { return at_ >= bytes_.size(); }
+    // The plain bytes from here on: up to count of them, ending before the
+    // next 0xED (which starts a run or is itself data) or the file's end.
+    std::span<const uint8_t> Plain(std::size_t count) {
+        const std::size_t most = std::min(count, bytes_.size() - at_);
+        const auto* start = bytes_.data() + at_;
+        const auto* marker = static_cast<const uint8_t*>(std::memchr(start, 0xED, most));
+        const std::size_t taken = marker ? static_cast<std::size_t>(marker - start) : most;
+        at_ += taken;
+        return {start, taken};
+    }
+    // Up to count bytes from here on, fewer where the file ends first.
+    std::span<const uint8_t> Take(std::size_t count) {
+        const std::size_t taken = std::min(count, bytes_.size() - at_);
+        const auto bytes = bytes_.subspan(at_, taken);
+        at_ += taken;
+        return bytes;
+    }
 
 private:
     std::span<const uint8_t> bytes_;
@@ -53,14 +72,19 @@ struct Destination {
     bool cut = false;
 
     void Put(uint8_t value, uint32_t count = 1) {
-        for (uint32_t k = 0; k < count; ++k) {
-            if (address >= MemoryEnd) {
-                cut = true;
-                return;
-            }
-            if (writes) Memory[address] = value;
-            ++address;
-        }
+        const uint32_t room = address < MemoryEnd ? MemoryEnd - address : 0;
+        const uint32_t kept = std::min(count, room);
+        if (writes) std::fill_n(Memory + address, kept, value);
+        address += kept;
+        if (kept < count) cut = true;
+    }
+    // Bytes as they are, on the same terms.
+    void Copy(std::span<const uint8_t> bytes) {
+        const uint32_t room = address < MemoryEnd ? MemoryEnd - address : 0;
+        const uint32_t kept = static_cast<uint32_t>(std::min<std::size_t>(bytes.size(), room));
+        if (writes) std::copy_n(bytes.begin(), kept, Memory + address);
+        address += kept;
+        if (kept < bytes.size()) cut = true;
     }
 };
 
@@ -132,6 +156,9 @@ bool ReadFirstVersion(std::span<const uint8_t> file) {
 
     Destination out{RomEnd};
     while (out.address < MemoryEnd) {
+        // Plain bytes in bulk, as far as they fit; each is an element of its own.
+        out.Copy(in.Plain(MemoryEnd - out.address));
+        if (out.address == MemoryEnd) break;
         if (ExpandElement(in, out) == 0) return false;
         // An element running past 0xFFFF does not belong to a first-version
         // image: the rest of it is dropped and the file read again.
@@ -175,14 +202,16 @@ Z80Load ReadLaterVersion(std::span<const uint8_t> file) {
         // A page that is not part of a 48K machine is read through and dropped.
         Destination out{address != 0 ? address : RomEnd, address != 0};
         if (length == UncompressedPage) {
-            for (uint32_t k = 0; k < PageBytes; ++k) {
-                uint8_t value;
-                if (!in.Byte(value)) return Z80Load::BadFormat;
-                out.Put(value);
-            }
+            const auto bytes = in.Take(PageBytes);
+            out.Copy(bytes);
+            if (bytes.size() < PageBytes) return Z80Load::BadFormat;
             continue;
         }
         for (uint32_t consumed = 0; consumed < length;) {
+            const auto plain = in.Plain(length - consumed);
+            out.Copy(plain);
+            consumed += static_cast<uint32_t>(plain.size());
+            if (consumed == length) break;
             const uint32_t used = ExpandElement(in, out);
             if (used == 0) return Z80Load::BadFormat;
             consumed += used;
