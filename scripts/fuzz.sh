@@ -9,7 +9,10 @@
 # build-fuzz/findings/<kind>/. Prints, per harness, the executions and the
 # findings; fails when any harness has a finding.
 #
-# TEVRA_FUZZ_BUILD names another build folder.
+# TEVRA_FUZZ_BUILD names another build folder. TEVRA_FUZZ_RUNS ends each
+# harness after that many executions, when that comes before the time.
+# TEVRA_FUZZ_FRAMES=0 leaves out the frames run after each load (see
+# fuzz/FuzzSupport.h), for long runs of the readers alone.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -40,14 +43,17 @@ for kind in $kinds; do
     mkdir -p "$corpus" "$findings"
     # -timeout: an input that keeps the reader or the machine busy this long
     # counts as a hang.
-    "$build/fuzz/tevra-fuzz-$kind" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$kind" >"$log" 2>&1 || true
+    began=$(date +%s)
+    "$build/fuzz/tevra-fuzz-$kind" -max_total_time="$seconds" ${TEVRA_FUZZ_RUNS:+-runs=$TEVRA_FUZZ_RUNS} \
+        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+        "$corpus" "fuzz/corpus/$kind" >"$log" 2>&1 || true
+    took=$(($(date +%s) - began))
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     # A run that ended on a finding prints no statistics: its last status
     # line tells how far it got.
     [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -n 1)
     found=$(find "$findings" -type f | wc -l)
-    line="$kind: ${executions:-?} executions in ${seconds} s, $found findings"
+    line="$kind: ${executions:-?} executions in ${took} s, $found findings"
     echo "$line"
     if [ "$found" -ne 0 ] || ! grep -q '^stat::number_of_executed_units' "$log"; then
         status=1
