@@ -138,6 +138,32 @@ std::vector<unsigned long> IconProperty(const std::string& display, unsigned lon
     return values;
 }
 
+// F11 switches to full screen and back to the window it left; Esc also
+// leaves full screen, and F11 then switches again.
+TEST_F(DesktopInput, F11TogglesFullScreenAndEscLeavesIt) {
+    Desktop desktop(true);
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom, Config(640, 480, 0));
+    ASSERT_TRUE(program.ok());
+    Geometry window;
+    ASSERT_TRUE(WaitUntil([&] { return (window = program.WindowGeometry()).width == 640; })) << "not at 2:1";
+    const auto fullScreen = [&] {
+        const Geometry g = program.WindowGeometry();
+        return g.width >= 1024 && g.height >= 768;
+    };
+    const auto windowed = [&] {
+        const Geometry g = program.WindowGeometry();
+        return g.width == window.width && g.height == window.height;
+    };
+    for (const char* leave : {"F11", "Escape"}) {
+        SCOPED_TRACE(leave);
+        program.Press({"F11"});
+        ASSERT_TRUE(WaitUntil(fullScreen)) << "F11 did not fill the screen";
+        program.Press({leave});
+        ASSERT_TRUE(WaitUntil(windowed)) << "the window size before was not given back";
+    }
+}
+
 // The window carries the program's own 32 x 32 picture as its icon.
 TEST_F(DesktopInput, TheWindowHasTheProgramsIcon) {
     Desktop desktop;
