@@ -1,6 +1,6 @@
 // Files named on the real program's command line: a tape, a snapshot and a
 // screen image, each opened once the ROM has booted as its menu command
-// opens it; and the usage for --help.
+// opens it; the usage for --help; and files dropped onto the window.
 //
 // The program is started through a small script (TEVRA_BINARY) that passes
 // $TEVRA_START_FILE on as its argument.
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/DesktopTest.h"
 #include "tests/support/MachineSupport.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace tevra::e2e {
 namespace {
@@ -129,6 +134,107 @@ TEST_F(OpenFileEndToEnd, AScreenImageIsShownOverTheBootedScreen) {
         << "row 5 reads \"" << Row(desktop, program, 5) << "\"";
     // The image replaced the booted screen, copyright line included.
     EXPECT_EQ(Row(desktop, program, 23).find("Sinclair"), std::string::npos);
+}
+
+// Drops the file at `path` onto the window `target` as a file manager does,
+// speaking the XDND protocol (version 5) from a window of its own: enter
+// offering text/uri-list, a position at (x, y) on the screen, the drop once
+// the target accepts it, then the URI list handed over when the target asks
+// for the selection. True when the target reported the drop finished before
+// the deadline.
+bool DropFile(const std::string& display, unsigned long target, int x, int y, const fs::path& path) {
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = atom("XdndSelection"), uriList = atom("text/uri-list");
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    const auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = d;
+        e.xclient.window = target;
+        e.xclient.message_type = atom(type);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(d, target, False, NoEventMask, &e);
+        XFlush(d);
+    };
+    send("XdndEnter", 5L << 24, static_cast<long>(uriList), 0, 0);
+    send("XdndPosition", 0, static_cast<long>(x) << 16 | y, CurrentTime, static_cast<long>(atom("XdndActionCopy")));
+
+    const std::string uris = "file://" + path.string() + "\r\n";
+    bool dropped = false, finished = false;
+    WaitUntil([&] {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus") && !dropped &&
+                (e.xclient.data.l[1] & 1)) {
+                send("XdndDrop", 0, CurrentTime, 0, 0);
+                dropped = true;
+            } else if (e.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = e.xselectionrequest;
+                XChangeProperty(d, request.requestor, request.property, uriList, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(uris.data()), static_cast<int>(uris.size()));
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.property = request.property;
+                reply.xselection.time = request.time;
+                XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+                XFlush(d);
+            } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+                finished = true;
+            }
+        }
+        return finished;
+    });
+    XDestroyWindow(d, source);
+    XCloseDisplay(d);
+    return finished;
+}
+
+// A screen image dropped while the emulation runs is shown; a snapshot
+// dropped while it is paused runs with its own screen.
+TEST_F(OpenFileEndToEnd, DroppedFilesOpenRunningOrPaused) {
+    WriteFile(files / "immagine.scr", ScreenWithText(rom, "IMMAGINE"));
+    testsupport::PowerOn(&rom);
+    const Bytes scr = ScreenWithText(rom, "SNAPSHOT");
+    std::copy(scr.begin(), scr.end(), Memory + 0x4000);
+    Memory[0x8000] = 0x18;  // JR $
+    Memory[0x8001] = 0xFE;
+    Cpu.PC = 0x8000;
+    Cpu.SP = 0xFF00;
+    Cpu.IFF = 0;
+    WriteFile(files / "prova.sna", EncodeSna());
+
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    Program program(desktop, rom);
+    ASSERT_TRUE(program.ok());
+    ASSERT_TRUE(WaitUntil([&] { return Row(desktop, program, 23) == "\xC2\xA9 1982 Sinclair Research Ltd"; }));
+    unsigned long window = 0;
+    std::istringstream(desktop.Run("xdotool search --onlyvisible --name '^Tevra'")) >> window;
+    ASSERT_NE(window, 0u);
+    const Geometry g = program.WindowGeometry();
+    const int x = g.x + g.width / 2, y = g.y + g.height / 2;
+
+    ASSERT_TRUE(DropFile(desktop.display(), window, x, y, files / "immagine.scr")) << "the drop was not taken";
+    EXPECT_TRUE(WaitUntil([&] { return Row(desktop, program, 5) == "  IMMAGINE"; }))
+        << "row 5 reads \"" << Row(desktop, program, 5) << "\"";
+
+    // The image left the emulation paused; the snapshot runs from there.
+    ASSERT_TRUE(DropFile(desktop.display(), window, x, y, files / "prova.sna")) << "the drop was not taken";
+    EXPECT_TRUE(WaitUntil([&] { return Row(desktop, program, 5) == "  SNAPSHOT"; }))
+        << "row 5 reads \"" << Row(desktop, program, 5) << "\"";
+    EXPECT_TRUE(WaitUntil([&] { return TitleIs(desktop, "Tevra - \\[prova.sna\\]"); }));
 }
 
 TEST(OpenFileCommandLine, HelpPrintsTheUsage) {
