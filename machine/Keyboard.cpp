@@ -75,7 +75,9 @@ void ScanHostKeys() {
     if (Options.joystick < Joystick::Kempston || Options.joystick > Joystick::Sinclair) return;
     bool down[5];
     for (int k = 0; k < 4; ++k) down[k] = host::KeyDown(JoystickKeys[k]) || (pad & (1u << k)) != 0;
-    down[4] = host::KeyDown(host::vk::Tab) | host::KeyDown(host::vk::Capital) | ((pad & host::pad::Fire) != 0);
+    // Both fire keys are read every time: a read takes a latched press.
+    const bool tab = host::KeyDown(host::vk::Tab), capsLock = host::KeyDown(host::vk::Capital);
+    down[4] = tab || capsLock || (pad & host::pad::Fire) != 0;
     for (int k = 0; k < 5; ++k) {
         if (!down[k]) continue;
         if (Options.joystick == Joystick::Kempston) KempstonState |= static_cast<uint8_t>(1u << k);
