@@ -45,7 +45,7 @@ void LoadSna(std::span<const uint8_t> file) {
     BorderColour = at(26) & 7;
     // The memory image as far as the file has it; the rest reads as 0xFF.
     const std::size_t stored = file.size() > SnaHeaderBytes ? std::min<std::size_t>(file.size() - SnaHeaderBytes, 0xC000) : 0;
-    std::copy_n(file.begin() + SnaHeaderBytes, stored, Memory + RamStart);
+    if (stored > 0) std::copy_n(file.begin() + SnaHeaderBytes, stored, Memory + RamStart);
     std::fill(Memory + RamStart + stored, Memory + RamStart + 0xC000, uint8_t{0xFF});
 
     // Pop, read plainly: PC = word at SP (wrapping past 0xFFFF), SP + 2.

@@ -45,6 +45,7 @@ public:
     // next 0xED (which starts a run or is itself data) or the file's end.
     std::span<const uint8_t> Plain(std::size_t count) {
         const std::size_t most = std::min(count, bytes_.size() - at_);
+        if (most == 0) return {};
         const auto* start = bytes_.data() + at_;
         const auto* marker = static_cast<const uint8_t*>(std::memchr(start, 0xED, most));
         const std::size_t taken = marker ? static_cast<std::size_t>(marker - start) : most;
