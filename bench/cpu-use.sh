@@ -56,7 +56,7 @@ trap cleanup EXIT INT TERM
 number=150
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 display=":$number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 deadline=$(($(date +%s) + 10))
 until [ -e "/tmp/.X11-unix/X$number" ]; do

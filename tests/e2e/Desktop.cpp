@@ -93,9 +93,12 @@ Desktop::Desktop(bool windowManager) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
         display_ = ":" + std::to_string(number);
+        // -noreset: by default the server resets when its last client
+        // leaves, and a program connecting during the reset (right after
+        // the check below, on a busy machine) is refused.
         server_ = Spawn({"Xvfb", display_, "-screen", "0",
                          std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
-                         "tcp"},
+                         "tcp", "-noreset"},
                         {});
         // Ours when its server still runs and answers there: another
         // server may have taken the same number a moment before.
