@@ -226,7 +226,11 @@ void BeginFrame(bool interactive) {
     io.DeltaTime = static_cast<float>(std::max(seconds, 1e-4));
     LastFrameCounter = now;
     io.MousePos = interactive ? GuiMouse : ImVec2(-FLT_MAX, -FLT_MAX);
-    for (int b = 0; b < 3; ++b) io.MouseDown[b] = interactive && GuiButtons[b];
+    // The buttons stay as they are through a frame drawn without input (a
+    // paint while the window grows for a menu): shown as released there, a
+    // button still held would be pressed again at the next frame, and the
+    // click that opened a menu would close it at once.
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = GuiButtons[b];
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui::NewFrame();
     FrameActive = true;
