@@ -89,18 +89,15 @@ struct Destination {
     }
 };
 
-// One element of the compressed data; returns the bytes it consumed, or 0
-// when the file ended inside it.
-uint32_t ExpandElement(Reader& in, Destination& out) {
-    uint8_t first, second;
-    if (!in.Byte(first)) return 0;
-    if (first != 0xED) {
-        out.Put(first);
-        return 1;
-    }
-    if (!in.Byte(second)) return 0;
+// One element that starts with 0xED, as every element left does once the
+// plain bytes before it are copied (Reader::Plain): ED ED count value is a
+// run, ED and any other byte are those two bytes. Returns the bytes it
+// consumed, or 0 when the file ended inside it.
+uint32_t ExpandMarked(Reader& in, Destination& out) {
+    uint8_t marker, second;
+    if (!in.Byte(marker) || !in.Byte(second)) return 0;
     if (second != 0xED) {
-        out.Put(0xED);
+        out.Put(marker);
         out.Put(second);
         return 2;
     }
@@ -160,7 +157,7 @@ bool ReadFirstVersion(std::span<const uint8_t> file) {
         // Plain bytes in bulk, as far as they fit; each is an element of its own.
         out.Copy(in.Plain(MemoryEnd - out.address));
         if (out.address == MemoryEnd) break;
-        if (ExpandElement(in, out) == 0) return false;
+        if (ExpandMarked(in, out) == 0) return false;
         // An element running past 0xFFFF does not belong to a first-version
         // image: the rest of it is dropped and the file read again.
         if (out.cut) return false;
@@ -213,7 +210,7 @@ Z80Load ReadLaterVersion(std::span<const uint8_t> file) {
             out.Copy(plain);
             consumed += static_cast<uint32_t>(plain.size());
             if (consumed == length) break;
-            const uint32_t used = ExpandElement(in, out);
+            const uint32_t used = ExpandMarked(in, out);
             if (used == 0) return Z80Load::BadFormat;
             consumed += used;
         }

@@ -55,6 +55,20 @@ Bytes ScreenWithText(const Bytes& rom, const std::string& text) {
     return scr;
 }
 
+// A .sna of a machine that loops with interrupts off over a screen with
+// `text` on it (ScreenWithText).
+Bytes LoopingSnapshot(const Bytes& rom, const std::string& text) {
+    testsupport::PowerOn(&rom);
+    const Bytes scr = ScreenWithText(rom, text);
+    std::copy(scr.begin(), scr.end(), Memory + 0x4000);
+    Memory[0x8000] = 0x18;  // JR $
+    Memory[0x8001] = 0xFE;
+    Cpu.PC = 0x8000;
+    Cpu.SP = 0xFF00;
+    Cpu.IFF = 0;
+    return EncodeSna();
+}
+
 class OpenFileEndToEnd : public DesktopTest {
 protected:
     void SetUp() override {
@@ -103,16 +117,7 @@ TEST_F(OpenFileEndToEnd, ATapeIsOpenedAfterTheBoot) {
 }
 
 TEST_F(OpenFileEndToEnd, ASnapshotRunsWithItsScreen) {
-    // A machine that loops with interrupts off over its own screen.
-    testsupport::PowerOn(&rom);
-    const Bytes scr = ScreenWithText(rom, "SNAPSHOT");
-    std::copy(scr.begin(), scr.end(), Memory + 0x4000);
-    Memory[0x8000] = 0x18;  // JR $
-    Memory[0x8001] = 0xFE;
-    Cpu.PC = 0x8000;
-    Cpu.SP = 0xFF00;
-    Cpu.IFF = 0;
-    WriteFile(files / "prova.sna", EncodeSna());
+    WriteFile(files / "prova.sna", LoopingSnapshot(rom, "SNAPSHOT"));
 
     Desktop desktop;
     ASSERT_TRUE(desktop.ok());
@@ -205,15 +210,7 @@ bool DropFile(const std::string& display, unsigned long target, int x, int y, co
 // dropped while it is paused runs with its own screen.
 TEST_F(OpenFileEndToEnd, DroppedFilesOpenRunningOrPaused) {
     WriteFile(files / "immagine.scr", ScreenWithText(rom, "IMMAGINE"));
-    testsupport::PowerOn(&rom);
-    const Bytes scr = ScreenWithText(rom, "SNAPSHOT");
-    std::copy(scr.begin(), scr.end(), Memory + 0x4000);
-    Memory[0x8000] = 0x18;  // JR $
-    Memory[0x8001] = 0xFE;
-    Cpu.PC = 0x8000;
-    Cpu.SP = 0xFF00;
-    Cpu.IFF = 0;
-    WriteFile(files / "prova.sna", EncodeSna());
+    WriteFile(files / "prova.sna", LoopingSnapshot(rom, "SNAPSHOT"));
 
     Desktop desktop;
     ASSERT_TRUE(desktop.ok());
