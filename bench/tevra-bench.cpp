@@ -36,8 +36,8 @@
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "audio/SoundOutput.h"
-#include "audio/TapImage.h"
-#include "audio/TapeSignal.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "audio/AudioFile.h"
-#include "audio/TapImage.h"
+#include "tape/AudioFile.h"
+#include "tape/TapImage.h"
 #include "core/Ports.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"

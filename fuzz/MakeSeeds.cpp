@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/TapeSignal.h"
+#include "tape/TapeSignal.h"
 #include "core/Z80State.h"
 #include "files/Config.h"
 #include "files/ScreenImage.h"
 #include "files/SnaSnapshot.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tests/tape/TapeTestSupport.h"
 #include "tests/support/Z80Files.h"
 
 namespace {

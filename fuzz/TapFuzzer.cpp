@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/LoaderTrap.h"
-#include "audio/TapImage.h"
-#include "audio/TapeSignal.h"
+#include "tape/LoaderTrap.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
 #include "core/Ports.h"

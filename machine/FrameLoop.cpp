@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "audio/AudioFile.h"
-#include "audio/LiveInput.h"
+#include "tape/AudioFile.h"
+#include "tape/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/Interrupts.h"
 #include "core/LoopClocks.h"

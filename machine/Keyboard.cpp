@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "audio/AudioFile.h"
-#include "audio/TapImage.h"
+#include "tape/AudioFile.h"
+#include "tape/TapImage.h"
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "host/Host.h"

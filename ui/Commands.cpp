@@ -1,9 +1,9 @@
 #include "ui/Commands.h"
 
-#include "audio/AudioFile.h"
-#include "audio/LiveInput.h"
+#include "tape/AudioFile.h"
+#include "tape/LiveInput.h"
 #include "audio/SoundOutput.h"
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Options.h"

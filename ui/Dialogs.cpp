@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "audio/AudioFile.h"
-#include "audio/LiveInput.h"
+#include "tape/AudioFile.h"
+#include "tape/LiveInput.h"
 #include "core/Options.h"
 #include "files/Config.h"
 #include "files/PendingPoke.h"

@@ -1,6 +1,6 @@
 #include "ui/EmulatorDialog.h"
 
-#include "audio/LiveInput.h"
+#include "tape/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "files/Config.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "audio/LiveInput.h"
+#include "tape/LiveInput.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
 

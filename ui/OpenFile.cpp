@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "audio/AudioFile.h"
+#include "tape/AudioFile.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
 #include "files/SnapshotFiles.h"

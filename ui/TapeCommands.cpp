@@ -1,8 +1,8 @@
 #include "ui/TapeCommands.h"
 
-#include "audio/LoaderTrap.h"
-#include "audio/TapImage.h"
-#include "audio/TapeSignal.h"
+#include "tape/LoaderTrap.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
 #include "core/Ports.h"

@@ -2,7 +2,7 @@
 // each kind as its menu command opens it; F11 and Esc for full screen.
 #include <gtest/gtest.h>
 
-#include "audio/AudioFile.h"
+#include "tape/AudioFile.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioFile.h"
-#include "audio/LiveInput.h"
+#include "tape/AudioFile.h"
+#include "tape/LiveInput.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
 #include "ui/DialogResources.h"

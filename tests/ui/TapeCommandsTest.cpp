@@ -5,14 +5,14 @@
 
 #include <fstream>
 
-#include "audio/TapImage.h"
-#include "audio/TapeSignal.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "files/PendingPoke.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tests/tape/TapeTestSupport.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/Commands.h"
 #include "ui/DialogResources.h"

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "host/Host.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tests/tape/TapeTestSupport.h"
 #include "tests/support/MachineSupport.h"
 #include "ui/TapeCommands.h"
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/Ports.h"
 #include "files/Config.h"
 #include "host/Host.h"

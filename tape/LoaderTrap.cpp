@@ -1,6 +1,6 @@
-#include "audio/LoaderTrap.h"
+#include "tape/LoaderTrap.h"
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 
 namespace tevra::tapetest {
 

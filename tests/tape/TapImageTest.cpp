@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/TapImage.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tape/TapImage.h"
+#include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
 namespace {

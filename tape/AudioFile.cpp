@@ -1,6 +1,6 @@
-#include "audio/AudioFile.h"
+#include "tape/AudioFile.h"
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/Ports.h"
 #include "host/Host.h"
 

@@ -1,4 +1,4 @@
-#include "audio/LiveInput.h"
+#include "tape/LiveInput.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "audio/LoaderTrap.h"
-#include "audio/TapImage.h"
+#include "tape/LoaderTrap.h"
+#include "tape/TapImage.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
 namespace {

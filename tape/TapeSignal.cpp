@@ -1,8 +1,8 @@
-#include "audio/TapeSignal.h"
+#include "tape/TapeSignal.h"
 
 #include <algorithm>
 
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 #include "core/Ports.h"
 
 namespace tevra {

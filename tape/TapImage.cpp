@@ -1,4 +1,4 @@
-#include "audio/TapImage.h"
+#include "tape/TapImage.h"
 
 #include <algorithm>
 #include <cstdio>

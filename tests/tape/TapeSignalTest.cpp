@@ -3,10 +3,10 @@
 // the end of the tape.
 #include <gtest/gtest.h>
 
-#include "audio/TapImage.h"
-#include "audio/TapeSignal.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 #include "core/Ports.h"
-#include "tests/audio/TapeTestSupport.h"
+#include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
 namespace {
