@@ -1,5 +1,6 @@
 #include "files/SafeFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -18,6 +19,27 @@ bool WriteAll(const std::filesystem::path& file, std::span<const uint8_t> bytes)
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    // Grown as it is read, so that a size on disk that is wrong (a device,
+    // a file still being written) costs nothing.
+    constexpr std::size_t Chunk = 1 << 16;
+    while (bytes.size() < maxBytes) {
+        const std::size_t want = std::min(Chunk, maxBytes - bytes.size());
+        const std::size_t had = bytes.size();
+        bytes.resize(had + want);
+        in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(want));
+        bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) break;
+        if (!in) return std::nullopt;
+    }
+    return bytes;
+}
 
 bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
     std::error_code error;

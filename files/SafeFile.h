@@ -1,12 +1,22 @@
-// Whole-file writes that never leave a half-written file in place of a good
-// one.
+// Whole-file reads and writes: every file format reads its file in one go
+// and decodes it from memory, and writes never leave a half-written file in
+// place of a good one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace tevra {
+
+// The first `maxBytes` bytes of the file (all of it when it is shorter).
+// Nothing when the file cannot be opened, is a folder, or a read fails part
+// way. A reader that must know whether a file is longer than it takes asks
+// for one byte more.
+std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& file, std::size_t maxBytes);
 
 // Writes the bytes to "<file>.tmp" beside the file and renames that over the
 // file once every byte is out; on any failure the temporary file is removed

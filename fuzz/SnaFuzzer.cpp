@@ -1,5 +1,5 @@
 // A .sna snapshot opened as the snapshot command opens it, then run.
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"
 

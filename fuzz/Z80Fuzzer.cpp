@@ -1,6 +1,6 @@
 // A .z80 snapshot opened as the snapshot command opens it, then run (also
 // after a refused file: the user can resume whatever the load left).
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "files/Z80Snapshot.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"

@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
-#include "tape/AudioFile.h"
-#include "tape/TapImage.h"
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "host/Host.h"
 #include "machine/MachineState.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
-
-const char* const DefaultTitle = "Tevra - Emulatore Zx Spectrum";
 
 namespace {
 
@@ -49,12 +46,6 @@ void ResetKey() {
 }
 
 }  // namespace
-
-std::string ResetTitle() {
-    if (TapeInputSource == TapeSource::AudioFile) return "Tevra - [" + AudioFileName + "]";
-    if (TapImage.loaded) return "Tevra - [" + TapImage.name + "]";
-    return DefaultTitle;
-}
 
 void ScanHostKeys() {
     for (uint8_t& row : KeyboardMatrix) row = 0xFF;

@@ -23,10 +23,4 @@ namespace tevra {
 
 void ScanHostKeys();
 
-// The title F6 gives the window: the audio file playing as tape input, else
-// the loaded tape image, else the program's own.
-std::string ResetTitle();
-
-extern const char* const DefaultTitle;
-
 }  // namespace tevra

@@ -3,6 +3,7 @@
 #include "tape/TapImage.h"
 #include "core/Ports.h"
 #include "host/Host.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 
@@ -103,7 +104,7 @@ void OpenAudioFileNamed(const std::string& path) {
     CloseAudioFileStream();
     TapImage.loaded = false;
     AudioFileName = BaseName(path);
-    host::SetWindowTitle("Tevra - [" + AudioFileName + "]");
+    host::SetWindowTitle(FileTitle(AudioFileName));
     if (!OpenAudioFileAt(path)) {
         host::MessageBox("Non riesco ad aprire il file", std::string("Errore"));
         return;

@@ -10,7 +10,7 @@
 #include "core/Ports.h"
 #include "files/MemorySnapshot.h"
 #include "files/ScreenImage.h"
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
@@ -21,6 +21,7 @@
 #include "ui/EmulatorDialog.h"
 #include "ui/MenuMarks.h"
 #include "ui/TapeCommands.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 
@@ -58,7 +59,7 @@ void ChooseSoundOutput(int audioMode, int beeperEnabled) {
 // Unlike F6, the title changes only while no tape input names a file.
 void ResetCommand() {
     ResetMachine();
-    if (!TapImage.loaded && TapeInputSource == TapeSource::None) host::SetWindowTitle(DefaultTitle);
+    if (ResetCommandClearsTitle()) host::SetWindowTitle(DefaultTitle);
     RequestResume();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/OpenFile.h"
 #include "ui/TapeCommands.h"
 #include "ui/WindowIcon.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 

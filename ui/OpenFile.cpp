@@ -7,7 +7,7 @@
 #include "tape/AudioFile.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "host/Host.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"

@@ -10,6 +10,7 @@
 #include "host/Host.h"
 #include "machine/FrameLoop.h"
 #include "ui/DialogResources.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 
@@ -80,7 +81,7 @@ void OpenTapeFile(const std::string& path) {
     ResetPulseRing();
     ChooseTapeSource();
     if (ReadTapFile(path))
-        host::SetWindowTitle("Tevra - [" + TapImage.name + "]");
+        host::SetWindowTitle(FileTitle(TapImage.name));
     else
         host::MessageBox("Non riesco ad aprire il file");
     RequestResume();

@@ -16,6 +16,7 @@
 #include "machine/Keyboard.h"
 #include "machine/Renderer.h"
 #include "tests/support/MachineSupport.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 namespace {

@@ -17,6 +17,7 @@
 #include "machine/FrameLoop.h"
 #include "machine/Palette.h"
 #include "tests/ui/UiSupport.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 namespace {

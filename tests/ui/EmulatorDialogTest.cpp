@@ -10,7 +10,7 @@
 #include "core/Options.h"
 #include "core/Z80State.h"
 #include "files/Config.h"
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "machine/FrameLoop.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/Dialogs.h"

@@ -10,6 +10,7 @@
 #include "machine/MachineState.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/OpenFile.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 namespace {

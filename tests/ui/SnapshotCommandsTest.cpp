@@ -6,9 +6,10 @@
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "files/SnaSnapshot.h"
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 #include "tests/support/Z80Files.h"
 #include "tests/ui/UiSupport.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 namespace {

@@ -31,6 +31,7 @@
 #include "ui/EmulatorDialog.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra::uitest {
 

@@ -1,4 +1,4 @@
-#include "files/SnapshotFiles.h"
+#include "ui/SnapshotCommands.h"
 
 #include <cctype>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "files/SnaSnapshot.h"
 #include "files/Z80Snapshot.h"
 #include "host/Host.h"
+#include "machine/WindowTitle.h"
 
 namespace tevra {
 
@@ -15,7 +16,7 @@ bool LoadSnapshotFile(const std::string& name) {
     const std::filesystem::path file(name);
     const bool sna = std::toupper(static_cast<unsigned char>(name.back())) == 'A';
     if (!(sna ? ReadSnaFile(file) : ReadZ80File(file))) return false;
-    host::SetWindowTitle("Tevra - [" + file.filename().string() + "]");
+    host::SetWindowTitle(FileTitle(file.filename().string()));
     return true;
 }
 
