@@ -14,6 +14,7 @@
 #include "core/Z80State.h"
 #include "files/SnaSnapshot.h"
 #include "host/test/TestHost.h"
+#include "machine/MachineState.h"
 #include "tests/support/RegisterSet.h"
 #include "tests/support/TestFiles.h"
 
@@ -31,9 +32,8 @@ class SnaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testhost::Reset();
-        Cpu = Z80State{};
+        PowerOnWithBuiltInSettings();  // the processor reset, the border black
         for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 7 + a / 251);
-        BorderColour = 0;
     }
 
     // Every register a different value.

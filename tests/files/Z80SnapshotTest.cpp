@@ -10,6 +10,7 @@
 #include "core/Z80State.h"
 #include "files/Z80Snapshot.h"
 #include "host/test/TestHost.h"
+#include "machine/MachineState.h"
 #include "tests/support/RegisterSet.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Z80Files.h"
@@ -58,7 +59,7 @@ class Z80Test : public ::testing::Test {
 protected:
     void SetUp() override {
         testhost::Reset();
-        Cpu = Z80State{};
+        PowerOnWithBuiltInSettings();
         for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 3 + 1);
         rom_ = Bytes(Memory, Memory + 0x4000);
     }
