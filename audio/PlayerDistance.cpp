@@ -51,7 +51,7 @@ void KeepPlayerDistance(uint32_t offset) {
     Unapplied += std::clamp(AveragedError * Gain, -limit, limit);
     const double whole = std::trunc(Unapplied);
     Unapplied -= whole;
-    ThrottleRef += static_cast<uint64_t>(static_cast<int64_t>(whole));
+    NudgeThrottle(static_cast<int64_t>(whole));
 }
 
 }  // namespace tevra

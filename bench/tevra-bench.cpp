@@ -40,6 +40,7 @@
 #include "tape/TapeSignal.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
+#include "machine/MachineState.h"
 
 namespace {
 
@@ -95,19 +96,14 @@ std::optional<std::vector<uint8_t>> LoadRom(std::string& why) {
 
 // ---- Machine ------------------------------------------------------------------
 
-// Every workload starts from here: RAM zeroed, the ROM in place, options at
-// their defaults (LDIR one step per execution), no key down, the loop's
-// clocks at the start of a frame and the processor reset.
+// Every workload starts from here: RAM zeroed, the ROM in place, and the
+// machine at power-on with the built-in settings: options at their defaults
+// (LDIR one step per execution), no key down, the loop's clocks at the start
+// of a frame and the processor reset.
 void PrepareMachine(std::span<const uint8_t> rom) {
     std::fill(std::begin(Memory), std::end(Memory), uint8_t{0});
     std::copy(rom.begin(), rom.end(), std::begin(Memory));
-    Options = OptionState{};
-    InstallLdirHandlers(Options.ldirExact != 0);
-    std::fill(std::begin(KeyboardMatrix), std::end(KeyboardMatrix), uint8_t{0xFF});
-    FRAME_TSTATES = FrameTStatesDefault;
-    FrameClock = 0;
-    ScanLine = 0;
-    Cpu = Z80State{};  // the processor as the program starts
+    PowerOnWithBuiltInSettings();
 }
 
 enum class FrameInterrupt { Ignored, Accepted };
@@ -260,9 +256,6 @@ void PrepareLoop(std::span<const uint8_t> rom, int highVideoSync) {
     testhost::Reset();
     PrepareMachine(rom);
     Options.highVideoSync = highVideoSync;
-    LineClock = 0;
-    DrawPhase = 0;
-    FlashCounter = 0;
     OpenSoundOutput();
 }
 

@@ -1,6 +1,8 @@
 // The frame loop's clocks. The loop owns and advances them; the processor
 // core reads some of them (contention reads ScanLine, HALT reads FrameClock)
-// and the memory snapshot keeps and restores them.
+// and the memory snapshot keeps and restores them. The throttle's reference
+// is kept here too, behind the operations below, so that every change to it
+// is one of them.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +23,23 @@ extern uint32_t FRAME_TSTATES;
 extern uint16_t LineClock;
 // T-states per sound step in the frame-timed mode; 225 from every loop entry.
 extern uint16_t SoundPeriod;
-// Counter reading at which the current throttle period started.
-extern uint64_t ThrottleRef;
 
 constexpr uint32_t FrameTStatesDefault = 69887;
 
 // Puts every clock above into its power-on state: line 0, no T-states
-// counted, the default frame length.
+// counted, the default frame length, the throttle's reference at 0.
 void ResetLoopClocks();
+
+// The throttle's reference: the counter reading at which the current
+// throttle period started.
+uint64_t ThrottleRef();
+// A new period starts at this counter reading: the counter now at a loop
+// entry, after F4 and when F9 switches maximum speed off.
+void RestartThrottle(uint64_t reading);
+// The reference moves on by one period of `ticks`.
+void AdvanceThrottle(uint64_t ticks);
+// The reference moves by a few ticks either way: the sound writer steering
+// the emulation towards the sound device's clock.
+void NudgeThrottle(int64_t ticks);
 
 }  // namespace tevra

@@ -61,7 +61,7 @@ uint64_t SpeakerMoment() {
     // LineClock counts toward the line step (224 T-states, line-timed) or
     // the sound step (SoundPeriod, frame-timed); each is lineTicks long.
     const uint32_t period = Options.highVideoSync ? 224u : SoundPeriod;
-    return ThrottleRef + static_cast<uint64_t>(LineClock) * Options.lineTicks / (period ? period : 1u);
+    return ThrottleRef() + static_cast<uint64_t>(LineClock) * Options.lineTicks / (period ? period : 1u);
 }
 
 uint8_t ReadPort(uint8_t high, uint8_t low) {

@@ -51,7 +51,7 @@ void EachField(MemorySnapshotRecord& r, Copy copy) {
 void KeepMemorySnapshot() {
     EachField(MemorySnapshot, [](auto& kept, const auto& live) { kept = live; });
     std::memcpy(MemorySnapshot.Ram, Memory + RomEnd, sizeof MemorySnapshot.Ram);
-    ThrottleRef = host::ReadCounter();
+    RestartThrottle(host::ReadCounter());
 }
 
 void RestoreMemorySnapshot() {

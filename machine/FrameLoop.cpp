@@ -173,7 +173,7 @@ std::optional<LoopExit> FunctionKeys(Output o) {
         host::WaitKeyUp(host::vk::F4);
         KeepMemorySnapshot();
         RestartSound(true);
-        ThrottleRef = host::ReadCounter();
+        RestartThrottle(host::ReadCounter());
     }
     if (host::KeyDown(host::vk::F5)) {
         host::WaitKeyUp(host::vk::F5);
@@ -314,24 +314,25 @@ LoopExit FrameTimedLoop() {
 
 void Throttle() {
     if (Options.maxSpeed) return;
-    ThrottleRef += Options.lineTicks;  // the end of this period
+    AdvanceThrottle(Options.lineTicks);  // the end of this period
+    const uint64_t periodEnd = ThrottleRef();
     const uint64_t now = host::ReadCounter();
     // Behind the counter, or ahead by no more than the lead: run on.
-    if (ThrottleRef <= now + ThrottleLeadTicks) return;
+    if (periodEnd <= now + ThrottleLeadTicks) return;
     // A reference further ahead than the loop ever runs belongs to another
     // clock: start afresh from now.
-    if (ThrottleRef > now + 2 * ThrottleLeadTicks) {
-        ThrottleRef = now;
+    if (periodEnd > now + 2 * ThrottleLeadTicks) {
+        RestartThrottle(now);
         return;
     }
     // Sleep the whole lead away at once: one wake-up per lead, not one per
     // period.
-    host::SleepUntil(ThrottleRef);
+    host::SleepUntil(periodEnd);
 }
 
 void WaitForFrameTime() {
     if (Options.maxSpeed) return;
-    host::SleepUntil(ThrottleRef);
+    host::SleepUntil(ThrottleRef());
 }
 
 void ToggleMaxSpeed() {
@@ -347,7 +348,7 @@ void ToggleMaxSpeed() {
         Options.audioMode = Options.savedAudioModeSpeed;
         Options.maxSpeed = 0;
         Options.refreshRate = Options.savedRefreshRate;
-        ThrottleRef = host::ReadCounter();
+        RestartThrottle(host::ReadCounter());
         RestartSound(false);
     }
     OptionsChanged(OptionGroup::SoundOutput);
@@ -387,7 +388,7 @@ LoopExit FrameLoop() {
     }
     LineClock = 0;
     SoundPeriod = 225;
-    ThrottleRef = host::ReadCounter();
+    RestartThrottle(host::ReadCounter());
 
     const LoopExit exit = RunLoopBody(full);
     // Full screen hides the pointer at every frame; whatever follows the

@@ -2,28 +2,84 @@
 
 #include "audio/SoundOutput.h"
 #include "core/LoopClocks.h"
+#include "core/OpTables.h"
+#include "core/Options.h"
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "machine/FrameLoop.h"
+#include "tape/AudioFile.h"
+#include "tape/LiveInput.h"
+#include "tape/TapImage.h"
+#include "tape/TapeSignal.h"
 
 namespace tevra {
 
+namespace {
+
+// The processor's part of a reset: out of HALT, from address 0, with
+// interrupts off; the other registers and the interrupt mode stay.
+void RestartProcessor() {
+    Cpu.Halted = 0;
+    Cpu.PC = 0;
+    Cpu.IFF = 0;
+}
+
+// The ports' part of a reset: the border white until the ROM sets it.
+void WhiteBorder() { BorderColour = 7; }
+
+void BuiltInOptions() {
+    Options = OptionState{};
+    InstallLdirHandlers(Options.ldirExact != 0);
+}
+
+void NoFunctionKeyCommands() { FunctionKeyCommands = {}; }
+
+void NoOptionsListener() { OptionsChangedListener = nullptr; }
+
+constexpr StartStep Steps[] = {
+    // owner              power-on                 F6 and "Reset"       setting
+    {"processor",         &ResetProcessor,         &RestartProcessor,   false},
+    {"ports",             &ResetPorts,             &WhiteBorder,        false},
+    {"loop clocks",       &ResetLoopClocks,        nullptr,             false},
+    // The loop's frame counters, the flash, the tape sample clock, the
+    // pending and deferred commands and the resume request.
+    {"loop state",        &ResetLoopState,         nullptr,             false},
+    {"sound",             &ResetSoundState,        nullptr,             false},
+    {"poke",              &ClearPendingPoke,       &ClearPendingPoke,   false},
+    {"tape",              &PowerOnTape,            nullptr,             false},
+    {"options",           &BuiltInOptions,         nullptr,             true},
+    {"function keys",     &NoFunctionKeyCommands,  nullptr,             true},
+    {"options listener",  &NoOptionsListener,      nullptr,             true},
+};
+
+}  // namespace
+
+std::span<const StartStep> StartSteps() { return Steps; }
+
 void PowerOnMachine() {
-    ResetProcessor();
-    ResetPorts();
-    ResetLoopClocks();
-    ResetLoopState();
-    ResetSoundState();
-    ClearPendingPoke();
+    for (const StartStep& step : Steps)
+        if (!step.setting) step.powerOn();
+}
+
+void PowerOnWithBuiltInSettings() {
+    for (const StartStep& step : Steps) step.powerOn();
 }
 
 void ResetMachine() {
-    Cpu.Halted = 0;
-    BorderColour = 7;
-    Cpu.PC = 0;
-    Cpu.IFF = 0;
-    ClearPendingPoke();
+    for (const StartStep& step : Steps)
+        if (step.reset) step.reset();
+}
+
+void PowerOnTape() {
+    TapeInputSource = TapeSource::None;
+    TapImage = TapImageState{};
+    PulseRing = PulseRingState{};
+    CloseAudioFileStream();
+    AudioFileRate = 44100;
+    AudioFileName.clear();
+    LiveInputActive = false;
+    CaptureLockFailed = false;
 }
 
 }  // namespace tevra

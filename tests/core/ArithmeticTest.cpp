@@ -213,6 +213,10 @@ TEST_F(Arithmetic, RrdAndRld) {
         {"Rrd", {0xED, 0x67}, 0x84, H | PV | N | C, 0x20, 0x80, 0x42, S | PV | C},
         // RLD keeps H, C and the parity bit, and reads P/V from that bit.
         {"RldKeepsHalf", {0xED, 0x6F}, 0x7A, H | C, 0x31, 0x73, 0x1A, Y | H | C},
+        // H and N set on entry, nothing else: RRD clears both, RLD clears N
+        // and keeps H.
+        {"RrdClearsHalfAndSubtract", {0xED, 0x67}, 0x84, H | N, 0x20, 0x80, 0x42, S},
+        {"RldKeepsHalfClearsSubtract", {0xED, 0x6F}, 0x7A, H | N, 0x31, 0x73, 0x1A, Y | H},
         // After ADD 0x40+0x40 the parity bit is 0 and the overflow bit 1:
         // RLD must show the parity bit.
         {"RldReadsParityBit", {0x80, 0x3E, 0x7A, 0xED, 0x6F}, 0x40, 0, 0x31, 0x73, 0x1A, Y},

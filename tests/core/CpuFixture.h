@@ -18,6 +18,7 @@
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "host/test/TestHost.h"
+#include "machine/MachineState.h"
 
 namespace tevra::test {
 
@@ -100,22 +101,16 @@ inline void ExpectSameRegisters(const Z80State& want, const Z80State& got) {
 class CpuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessor();
-        ResetPorts();
-        ResetLoopClocks();
+        PowerOnWithBuiltInSettings();
         for (unsigned a = 0; a < RomEnd; ++a) Memory[a] = RomPattern(a);
         std::memset(Memory + RomEnd, 0, sizeof Memory - RomEnd);
-        Options = OptionState{};
-        InstallLdirHandlers(true);
         testhost::Reset();
         Cpu.PC = CodeAt;
         Cpu.SP = StackAt;
     }
 
-    void TearDown() override {
-        Options = OptionState{};
-        InstallLdirHandlers(true);
-    }
+    // The built-in options and LDIR entries again for whatever runs next.
+    void TearDown() override { PowerOnWithBuiltInSettings(); }
 
     // Writes bytes straight into memory, ROM included, as a loader does.
     static void Load(uint16_t at, const std::vector<uint8_t>& bytes) {

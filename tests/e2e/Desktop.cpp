@@ -147,9 +147,6 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
                  const std::optional<std::vector<uint8_t>>& config, const std::vector<std::string>& environment,
                  bool fromAnotherFolder)
     : desktop_(desktop) {
-    std::random_device random;
-    folder_ = fs::temp_directory_path() / ("tevra-e2e-" + std::to_string(random()));
-    fs::create_directories(folder_);
     working_ = folder_;
     binary_ = TEVRA_BINARY;
     if (fromAnotherFolder) {
@@ -158,11 +155,8 @@ Program::Program(const Desktop& desktop, const std::vector<uint8_t>& rom,
         binary_ = folder_ / "tevra";
         fs::copy_file(TEVRA_BINARY, binary_);
     }
-    std::ofstream(folder_ / "rom.bin", std::ios::binary).write(reinterpret_cast<const char*>(rom.data()),
-                                                                 static_cast<std::streamsize>(rom.size()));
-    if (config)
-        std::ofstream(folder_ / "TEVRA.CFG", std::ios::binary)
-            .write(reinterpret_cast<const char*>(config->data()), static_cast<std::streamsize>(config->size()));
+    testsupport::WriteFile(folder_ / "rom.bin", rom);
+    if (config) testsupport::WriteFile(folder_ / "TEVRA.CFG", *config);
 
     // The built-in file chooser, whether or not the desktop has its own, and
     // the private X server's scale (1) whatever the caller's GDK_SCALE says.
@@ -187,11 +181,8 @@ void Program::Start() {
     if (!window_.empty()) desktop_.Run("xdotool windowfocus --sync " + window_);
 }
 
-Program::~Program() {
-    Terminate();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-}
+// The folder goes after this, with the program ended.
+Program::~Program() { Terminate(); }
 
 bool Program::Restart() {
     Terminate();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 namespace tevra::e2e {
 
 // What is missing to run end-to-end tests here (empty when all is present).
@@ -102,7 +104,8 @@ private:
     void Start();
 
     const Desktop& desktop_;
-    std::filesystem::path folder_, working_, binary_;
+    testsupport::TempFolder folder_{"tevra-e2e"};
+    std::filesystem::path working_, binary_;
     std::vector<std::string> environment_;
     pid_t pid_ = -1;
     std::string window_;

@@ -6,10 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,10 +32,7 @@ constexpr int AdvancedY = 33, ScreenSizeY = 50, JoystickY = 84, OpenImageY = 109
 // texts stay left of them.
 constexpr int SubMenuLeft = 215, SubMenuRight = 300, ParentLeft = 45, ParentRight = 100;
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 // Text pixels (dark) in a band of rows around `y`, between two columns of
 // the window.
@@ -185,24 +179,6 @@ TEST_F(Menus, RestingOnASiblingSwitchesSubMenusAndEscClosesTheInnermost) {
     EXPECT_EQ(DecodeOptions(saved).joystick, 1) << "nothing chosen";
 }
 
-// A folder of its own, removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("tevra-e2e-home-" + std::to_string(random()));
-        fs::create_directories(root_);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
 // A screen image with `text` on its top character row, in the ROM's font,
 // black on white.
 std::vector<uint8_t> ScreenWithText(const std::string& text, const std::vector<uint8_t>& rom) {
@@ -221,14 +197,11 @@ std::vector<uint8_t> ScreenWithText(const std::string& text, const std::vector<u
 TEST_F(Menus, TheFileChooserIsDrivenByKeysAlone) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ok());
-    Scratch home;
-    fs::create_directories(home.root() / "pics");
-    for (const auto& [name, text] : {std::pair{"aaa.scr", "FIRST PICTURE"}, std::pair{"bbb.scr", "SECOND PICTURE"}}) {
-        const std::vector<uint8_t> image = ScreenWithText(text, rom);
-        std::ofstream(home.root() / "pics" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    }
-    Program program(desktop, rom, std::nullopt, {"HOME=" + home.root().string()});
+    const testsupport::TempFolder home("tevra-e2e-home");
+    fs::create_directories(home / "pics");
+    for (const auto& [name, text] : {std::pair{"aaa.scr", "FIRST PICTURE"}, std::pair{"bbb.scr", "SECOND PICTURE"}})
+        testsupport::WriteFile(home / "pics" / name, ScreenWithText(text, rom));
+    Program program(desktop, rom, std::nullopt, {"HOME=" + home.string()});
     ASSERT_TRUE(program.ok());
     ASSERT_TRUE(Booted(desktop, program));
 

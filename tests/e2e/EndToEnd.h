@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +28,8 @@ namespace fs = std::filesystem;
 
 inline const char* const Copyright = "\xC2\xA9 1982 Sinclair Research Ltd";
 
-inline std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 inline size_t FileSize(const fs::path& path) {
     std::error_code e;
@@ -56,11 +52,6 @@ struct Launch {
     std::vector<std::string> environment;
     bool fromAnotherFolder = false;
 };
-
-inline void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A key press and what the editing line (the bottom row) then begins with.
 struct Stroke {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -31,12 +30,8 @@ namespace tevra::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Bytes;
+using testsupport::WriteFile;
 
 // The display file with `text` at character row 5, column 2, in the ROM's
 // own letters, black ink on white paper everywhere.
@@ -71,17 +66,6 @@ Bytes LoopingSnapshot(const Bytes& rom, const std::string& text) {
 
 class OpenFileEndToEnd : public DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        if (IsSkipped()) return;
-        files = fs::temp_directory_path() / ("tevra-e2e-files-" + std::to_string(::getpid()));
-        fs::create_directories(files);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!files.empty()) fs::remove_all(files, ignored);
-    }
-
     // Character row `row` of the picture at 1:1 below the menu bar.
     std::string Row(const Desktop& desktop, const Program& program, int row) const {
         const Geometry g = program.WindowGeometry();
@@ -92,7 +76,7 @@ protected:
                std::string::npos;
     }
 
-    fs::path files;
+    testsupport::TempFolder files{"tevra-e2e-files"};
 };
 
 TEST_F(OpenFileEndToEnd, ATapeIsOpenedAfterTheBoot) {

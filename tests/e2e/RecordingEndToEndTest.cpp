@@ -20,7 +20,8 @@ TEST_F(RecordingEndToEnd, PlayThenLoadFromTheCaptureInputRunsTheProgram) {
 
     // The tape three times over after a second of silence, so that a LOAD
     // typed after the first header has gone by still finds the next one.
-    const fs::path work = fs::temp_directory_path() / ("tevra-recording-" + std::to_string(::getpid()));
+    // Kept when the program did not run, with a screenshot.
+    const fs::path work = testsupport::UniqueTempPath("tevra-recording");
     fs::remove_all(work);
     fs::create_directories(work);
     const std::string script =

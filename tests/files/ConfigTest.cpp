@@ -15,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,12 +26,16 @@
 #include "core/Z80State.h"
 #include "files/Config.h"
 #include "host/test/TestHost.h"
+#include "tests/support/TestFiles.h"
 
 namespace tevra {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 // ---- expected values, written out in full so that a changed default in
 // OptionState shows up here ----
@@ -117,20 +120,9 @@ OptionState Changed(OptionState options, const std::function<void(OptionState&)>
     return options;
 }
 
-void WriteFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << file;
-}
-
-// At most 64 KiB, so that a file replaced by a device cannot hang a test.
-Bytes ReadFile(const fs::path& file) {
-    Bytes bytes(0x10000);
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
+// The most bytes read back from an option file, so that a file replaced by
+// a device cannot hang a test.
+constexpr std::size_t MostBytes = 0x10000;
 
 std::set<std::string> Listing(const fs::path& folder) {
     std::set<std::string> names;
@@ -169,10 +161,6 @@ const BlockCopyRun BlockForm{0, 0x8002, 58};  // 21 * 3 - 5
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device random;
-        do {
-            folder_ = fs::temp_directory_path() / ("tevra-config-test-" + std::to_string(random()));
-        } while (!fs::create_directory(folder_));
         config_ = folder_ / "TEVRA.CFG";
         temporary_ = folder_ / "TEVRA.CFG.tmp";
 
@@ -188,9 +176,6 @@ protected:
         FRAME_TSTATES = savedFrameTStates_;
         InstallLdirHandlers(true);
         Options = OptionState{};
-        std::error_code error;
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(folder_, error);
     }
 
     // Reads `bytes` as the option file would be read at start-up.
@@ -200,7 +185,8 @@ protected:
         return Options;
     }
 
-    fs::path folder_, config_, temporary_;
+    TempFolder folder_{"tevra-config-test"};
+    fs::path config_, temporary_;
     uint32_t savedFrameTStates_ = 0;
 };
 
@@ -253,7 +239,7 @@ TEST_F(ConfigTest, SavedOptionsReadBack) {
         Options = c.saved;
         ASSERT_TRUE(OpenConfigForWriting(config_));
         WriteOptions();
-        EXPECT_EQ(ReadFile(config_), c.file);
+        EXPECT_EQ(ReadFile(config_, MostBytes), c.file);
 
         Options = OptionState{};
         ReadOptions(config_);
@@ -484,7 +470,7 @@ TEST_F(ConfigTest, AbnormalEndKeepsThePreviousFile) {
     ASSERT_TRUE(OpenConfigForWriting(config_));
     Options = BuiltIn;  // changed during the run, never saved
 
-    EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
     Options = OptionState{};
     ReadOptions(config_);
@@ -495,7 +481,7 @@ TEST_F(ConfigTest, AbnormalEndKeepsThePreviousFile) {
     EXPECT_TRUE(Listing(folder_).empty());
     Options = BaseOptions;
     WriteOptions();  // the close handler creates it
-    EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
 }
 
@@ -523,7 +509,7 @@ TEST_F(ConfigTest, FailedCheckSavesNothingAndSaysSo) {
     fs::remove_all(temporary_);
     Options = BuiltIn;
     WriteOptions();
-    EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG", "later"}));
     ASSERT_EQ(testhost::Messages.size(), 2u);
     EXPECT_EQ(testhost::Messages[1].text, "Non riesco a salvare le opzioni in " + config_.string());
@@ -577,7 +563,7 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
 
         EXPECT_EQ(Listing(folder_), c.listing);
         if (c.configIntact) {
-            EXPECT_EQ(ReadFile(config_), BaseBytes);
+            EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
         } else {
             EXPECT_EQ(Listing(config_), (std::set<std::string>{"keep"}));
         }
@@ -597,7 +583,7 @@ TEST_F(ConfigTest, ReadOnlyFolderKeepsThePreviousFile) {
     WriteOptions();
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
-    EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + config_.string());
 }
@@ -608,11 +594,11 @@ TEST_F(ConfigTest, SaveHappensOncePerCheck) {
     ASSERT_TRUE(OpenConfigForWriting(config_));
     Options = BaseOptions;
     WriteOptions();
-    ASSERT_EQ(ReadFile(config_), BaseBytes);
+    ASSERT_EQ(ReadFile(config_, MostBytes), BaseBytes);
 
     Options = BuiltIn;
     WriteOptions();
-    EXPECT_EQ(ReadFile(config_), BaseBytes);
+    EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_TRUE(testhost::Messages.empty()) << "nothing failed";
 }
 

@@ -5,42 +5,35 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "files/SnaSnapshot.h"
 #include "host/test/TestHost.h"
+#include "machine/MachineState.h"
+#include "tests/support/RegisterSet.h"
+#include "tests/support/TestFiles.h"
 
 namespace tevra {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Bytes;
+using testsupport::ReadFile;
+using testsupport::Registers;
+using testsupport::RegisterSet;
+using testsupport::WriteFile;
 
 class SnaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testhost::Reset();
-        Cpu = Z80State{};
+        PowerOnWithBuiltInSettings();  // the processor reset, the border black
         for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 7 + a / 251);
-        BorderColour = 0;
     }
 
     // Every register a different value.
@@ -102,27 +95,14 @@ TEST_F(SnaTest, LoadStoresEveryHeaderFieldAndPopsPc) {
     Cpu.Halted = 1;
     LoadSna(file);
 
-    EXPECT_EQ(Cpu.I, 0x3F);
-    EXPECT_EQ(Cpu.AltHL, 0x1122);
-    EXPECT_EQ(Cpu.AltDE, 0x3344);
-    EXPECT_EQ(Cpu.AltBC, 0x5566);
-    EXPECT_EQ(Cpu.AltFlagWord, 0x08D7) << "canonical: bit 11 = bit 2";
-    EXPECT_EQ(Cpu.AltA, 0x77);
-    EXPECT_EQ(Cpu.HL, 0x8899);
-    EXPECT_EQ(Cpu.DE, 0xAABB);
-    EXPECT_EQ(Cpu.BC, 0xCCDD);
-    EXPECT_EQ(Cpu.IY, 0xEEF0);
-    EXPECT_EQ(Cpu.IX, 0x1357);
-    EXPECT_EQ(Cpu.IFF, 1);
-    EXPECT_EQ(ReadR(), 0x9A);
-    EXPECT_EQ(Cpu.RBit7, 0x80);
-    EXPECT_EQ(PackF(), 0x28);
-    EXPECT_EQ(Cpu.A, 0x42);
-    EXPECT_EQ(Cpu.SP, 0x9002);
-    EXPECT_EQ(Cpu.PC, 0x1234);
-    EXPECT_EQ(Cpu.IM, 1);
+    const RegisterSet want{.A = 0x42, .F = 0x28, .BC = 0xCCDD, .DE = 0xAABB, .HL = 0x8899, .IX = 0x1357,
+                           .IY = 0xEEF0, .SP = 0x9002, .PC = 0x1234, .AltA = 0x77,
+                           .AltFlagWord = 0x08D7,  // canonical: bit 11 = bit 2
+                           .AltBC = 0x5566, .AltDE = 0x3344, .AltHL = 0x1122, .I = 0x3F, .R = 0x9A, .RBit7 = 0x80,
+                           .IFF = 1, .IM = 1,
+                           .Halted = 0};  // the program goes on at the popped PC
+    EXPECT_EQ(Registers(), want);
     EXPECT_EQ(BorderColour, 6);
-    EXPECT_EQ(Cpu.Halted, 0u) << "the program goes on at the popped PC";
 }
 
 // F and F' go both ways bit for bit, bits 3 and 5 and P/V included, whatever
@@ -266,8 +246,7 @@ TEST_F(SnaTest, SaveAndLoadRestoreTheMachine) {
     Cpu.PvSelector = 0;
     Cpu.FlagWord = 0x0840;  // overflow set in bit 11, parity clear: P/V 1
     const Bytes saved = EncodeSna();
-    const Z80State before = Cpu;
-    const uint8_t f = PackF();
+    const RegisterSet before = Registers();
     const Bytes ram(Memory + 0x4000, Memory + 0x10000);
 
     Cpu = Z80State{};
@@ -275,24 +254,7 @@ TEST_F(SnaTest, SaveAndLoadRestoreTheMachine) {
     BorderColour = 0;
     LoadSna(saved);
 
-    EXPECT_EQ(PackF(), f);
-    EXPECT_EQ(Cpu.A, before.A);
-    EXPECT_EQ(Cpu.AltA, before.AltA);
-    EXPECT_EQ(Cpu.AltFlagWord, before.AltFlagWord);
-    EXPECT_EQ(Cpu.BC, before.BC);
-    EXPECT_EQ(Cpu.DE, before.DE);
-    EXPECT_EQ(Cpu.HL, before.HL);
-    EXPECT_EQ(Cpu.AltBC, before.AltBC);
-    EXPECT_EQ(Cpu.AltDE, before.AltDE);
-    EXPECT_EQ(Cpu.AltHL, before.AltHL);
-    EXPECT_EQ(Cpu.IX, before.IX);
-    EXPECT_EQ(Cpu.IY, before.IY);
-    EXPECT_EQ(Cpu.SP, before.SP);
-    EXPECT_EQ(Cpu.PC, before.PC);
-    EXPECT_EQ(Cpu.I, before.I);
-    EXPECT_EQ(ReadR(), (before.RCounter & 0x7F) | before.RBit7);
-    EXPECT_EQ(Cpu.IFF, before.IFF);
-    EXPECT_EQ(Cpu.IM, before.IM);
+    EXPECT_EQ(Registers(), before);
     EXPECT_EQ(BorderColour, 5);
     // All of RAM, the two bytes below SP holding PC since the save.
     EXPECT_EQ(Bytes(Memory + 0x4000, Memory + 0x10000), ram);
@@ -300,20 +262,12 @@ TEST_F(SnaTest, SaveAndLoadRestoreTheMachine) {
 
 class SnaFileTest : public SnaTest {
 protected:
-    void SetUp() override {
-        SnaTest::SetUp();
-        folder_ = fs::temp_directory_path() / ("tevra-sna-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::set<std::string> Listing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
         return names;
     }
-    fs::path folder_;
+    testsupport::TempFolder folder_{"tevra-sna"};
 };
 
 TEST_F(SnaFileTest, SaveWritesTheWholeFileAndReadsBack) {

@@ -5,10 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
@@ -16,6 +13,7 @@
 #include "files/Z80Snapshot.h"
 #include "host/test/TestHost.h"
 #include "tests/support/MachineSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/Z80Files.h"
 
 namespace tevra {
@@ -23,11 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;
-
-Bytes ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 // Adds one to every display byte, over and over, with the ROM's interrupt
 // running: the picture never stays the same for a frame.
@@ -100,9 +94,7 @@ TEST(SnapshotProgramTest, ConvertedFilesLoadToTheSameMachineAndRunOn) {
     BorderColour = 3;
     testsupport::RunFor(37);
 
-    const fs::path folder = fs::temp_directory_path() / ("tevra-program-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testsupport::TempFolder folder("tevra-program");
     ASSERT_TRUE(WriteSnaFile(folder / "running.sna"));
     ASSERT_TRUE(testhost::Messages.empty());
 
@@ -155,7 +147,6 @@ TEST(SnapshotProgramTest, ConvertedFilesLoadToTheSameMachineAndRunOn) {
         EXPECT_GE(Cpu.PC, 0x8000);
         EXPECT_LT(Cpu.PC, 0x8000 + Program.size());
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

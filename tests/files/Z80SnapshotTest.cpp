@@ -4,21 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "files/Z80Snapshot.h"
 #include "host/test/TestHost.h"
+#include "machine/MachineState.h"
+#include "tests/support/RegisterSet.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/Z80Files.h"
 
 namespace tevra {
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Registers;
+using testsupport::RegisterSet;
 using testsupport::CompressZ80;
 using testsupport::Z80Later;
 using testsupport::Z80Page;
@@ -57,33 +59,23 @@ class Z80Test : public ::testing::Test {
 protected:
     void SetUp() override {
         testhost::Reset();
-        Cpu = Z80State{};
+        PowerOnWithBuiltInSettings();
         for (int a = 0; a < 0x10000; ++a) Memory[a] = static_cast<uint8_t>(a * 3 + 1);
         rom_ = Bytes(Memory, Memory + 0x4000);
     }
     Bytes RamNow() const { return Bytes(Memory + 0x4000, Memory + 0x10000); }
     void ExpectRomUntouched() const { EXPECT_EQ(Bytes(Memory, Memory + 0x4000), rom_); }
 
-    // The registers both readings set alike.
-    static void ExpectCommonRegisters() {
-        EXPECT_EQ(Cpu.A, 0x42);
-        EXPECT_EQ(PackF(), 0xD7);
-        EXPECT_EQ(Cpu.BC, 0xCCDD);
-        EXPECT_EQ(Cpu.HL, 0x8899);
-        EXPECT_EQ(Cpu.SP, 0x9000);
-        EXPECT_EQ(Cpu.I, 0x3F);
-        EXPECT_EQ(Cpu.RCounter & 0x7F, 0x55);
+    // The machine as Header gives it: the registers both readings set alike,
+    // with PC, bit 7 of R and the flip-flop, which they take differently.
+    static void ExpectHeaderMachine(uint16_t pc, uint8_t rBit7, uint16_t iff) {
+        const RegisterSet want{.A = 0x42, .F = 0xD7, .BC = 0xCCDD, .DE = 0xAABB, .HL = 0x8899, .IX = 0x1357,
+                               .IY = 0xEEF0, .SP = 0x9000, .PC = pc, .AltA = 0x77, .AltFlagWord = 0x082D,
+                               .AltBC = 0x5566, .AltDE = 0x3344, .AltHL = 0x1122, .I = 0x3F,
+                               .R = static_cast<uint8_t>(0x55 | rBit7), .RBit7 = rBit7, .IFF = iff, .IM = 2,
+                               .Halted = 0};
+        EXPECT_EQ(Registers(), want);
         EXPECT_EQ(BorderColour, 5);
-        EXPECT_EQ(Cpu.DE, 0xAABB);
-        EXPECT_EQ(Cpu.AltBC, 0x5566);
-        EXPECT_EQ(Cpu.AltDE, 0x3344);
-        EXPECT_EQ(Cpu.AltHL, 0x1122);
-        EXPECT_EQ(Cpu.AltA, 0x77);
-        EXPECT_EQ(Cpu.AltFlagWord, 0x082D);
-        EXPECT_EQ(Cpu.IY, 0xEEF0);
-        EXPECT_EQ(Cpu.IX, 0x1357);
-        EXPECT_EQ(Cpu.IM, 2);
-        EXPECT_EQ(Cpu.Halted, 0u);
     }
 
     Bytes rom_;
@@ -125,10 +117,9 @@ TEST_F(Z80Test, FirstVersionLoadsInTheFirstReading) {
     ASSERT_EQ(LoadZ80(Z80Version1(Header, ram)), Z80Load::Loaded);
     EXPECT_EQ(RamNow(), ram);
     ExpectRomUntouched();
-    ExpectCommonRegisters();
-    EXPECT_EQ(Cpu.PC, 0x6789) << "from bytes 6-7";
-    EXPECT_EQ(Cpu.RBit7, 0x00) << "bit 7 of R is not taken by the first reading";
-    EXPECT_EQ(Cpu.IFF, 2) << "the flip-flop byte as stored";
+    // PC from bytes 6-7; bit 7 of R is not taken by the first reading; the
+    // flip-flop byte as stored.
+    ExpectHeaderMachine(0x6789, 0x00, 2);
 }
 
 TEST_F(Z80Test, FirstVersionWithAByteMoreIsReadAgainAndRefused) {
@@ -189,10 +180,8 @@ TEST_F(Z80Test, LaterVersionsWithPagesInAnyOrder) {
         ASSERT_EQ(LoadZ80(file), Z80Load::Loaded);
         EXPECT_EQ(RamNow(), ram);
         ExpectRomUntouched();
-        ExpectCommonRegisters();
-        EXPECT_EQ(Cpu.PC, 0x4321) << "from bytes 32-33";
-        EXPECT_EQ(Cpu.RBit7, 0x80) << "from bit 7 of byte 11";
-        EXPECT_EQ(Cpu.IFF, 1);
+        // PC from bytes 32-33, bit 7 of R from bit 7 of byte 11.
+        ExpectHeaderMachine(0x4321, 0x80, 1);
     }
 }
 
@@ -275,12 +264,9 @@ TEST_F(Z80Test, DamagedBlocksStayInsideMemory) {
 }
 
 TEST_F(Z80Test, FileMessages) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tevra-z80-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder folder("tevra-z80");
     const auto write = [&](const char* name, const Bytes& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        testsupport::WriteFile(folder / name, bytes);
         return folder / name;
     };
     const struct {
@@ -307,7 +293,6 @@ TEST_F(Z80Test, FileMessages) {
             EXPECT_TRUE(testhost::Messages.empty());
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/sdl/SdlDesktopChooser.h"
+#include "tests/support/TestFiles.h"
 
 namespace tevra::host::sdl {
 namespace {
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 class FakeZenity : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tevra-zenity-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
         const char* display = std::getenv("DISPLAY");
@@ -41,7 +40,6 @@ protected:
         setenv("PATH", oldPath_.c_str(), 1);
         if (hadDisplay_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
         else unsetenv("DISPLAY");
-        fs::remove_all(folder_);
     }
     // A script that writes each argument on its own line to argv.txt, then
     // runs `then` (which prints the answer and exits).
@@ -58,7 +56,7 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    fs::path folder_;
+    testsupport::TempFolder folder_{"tevra-zenity"};
     std::string oldPath_, oldDisplay_;
     bool hadDisplay_ = false;
 };
@@ -83,8 +81,7 @@ TEST(DesktopChooserArguments, OpenAndSaveLists) {
 }
 
 TEST(DesktopChooserFinish, ExtensionLimitAndExistence) {
-    const fs::path folder = fs::temp_directory_path() / ("tevra-finish-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const testsupport::TempFolder folder("tevra-finish");
     std::ofstream(folder / "LEGGIMI") << "x";
     std::ofstream(folder / "gioco.sna") << "x";
     const std::string f = folder.string();
@@ -118,7 +115,6 @@ TEST(DesktopChooserFinish, ExtensionLimitAndExistence) {
         }
     }
     EXPECT_NE(FinishDesktopChoice(cases[6].printed, save, true).problem.find("troppo lungo"), std::string::npos);
-    fs::remove_all(folder);
 }
 
 TEST_F(FakeZenity, WantedOnlyWithProgramDisplayAndNoOverride) {

@@ -5,12 +5,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "host/Host.h"
+#include "tests/support/TestFiles.h"
 
 namespace tevra::host::sdl {
 void CloseSound();
@@ -20,11 +19,6 @@ namespace tevra {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits until the device has written at least `bytes` bytes.
 void WaitForOutput(const fs::path& file, size_t bytes) {
@@ -46,7 +40,8 @@ size_t Find(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pattern
 // so a writer that stalls (writes nothing while the player goes round) is
 // heard as silence, never as the sound of a lap before.
 TEST(SdlPlayback, PlaysTheBufferOnceWrappingThenSilenceWhenNothingIsWritten) {
-    const fs::path file = fs::temp_directory_path() / ("tevra-disk-audio-" + std::to_string(::getpid()));
+    const testsupport::TempFolder folder("tevra-disk-audio");
+    const fs::path file = folder / "played.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -74,18 +69,18 @@ TEST(SdlPlayback, PlaysTheBufferOnceWrappingThenSilenceWhenNothingIsWritten) {
         // Stop leaves what has not been played.
         host::PlaybackStop();
         WaitForOutput(file, 1);
-        const size_t before = ReadAll(file).size();
+        const size_t before = testsupport::ReadFile(file).size();
         host::PlaybackSetPosition(round.from);
         host::PlaybackPlay();
         // Three laps of the buffer with no writer.
         WaitForOutput(file, before + 3 * Size + 20000);
         host::PlaybackStop();
-        const size_t stoppedAt = ReadAll(file).size();
+        const size_t stoppedAt = testsupport::ReadFile(file).size();
         WaitForOutput(file, stoppedAt + 20000);
 
         // From where the first samples appear: the buffer once, from the
         // position on and wrapping at its end, then only silence.
-        const std::vector<uint8_t> out = ReadAll(file);
+        const std::vector<uint8_t> out = testsupport::ReadFile(file);
         const size_t start = Find(
             out, std::vector<uint8_t>(expected.begin() + round.from, expected.begin() + round.from + 64), before);
         ASSERT_NE(start, std::string::npos) << "from " << round.from;
@@ -101,14 +96,14 @@ TEST(SdlPlayback, PlaysTheBufferOnceWrappingThenSilenceWhenNothingIsWritten) {
     host::ReleasePlayback();
     EXPECT_FALSE(host::PlaybackOpen());
     EXPECT_EQ(host::PlaybackLock(0, 1000), nullptr) << "nothing touches a released buffer";
-    fs::remove(file);
 }
 
 // The play position is where the player reads: placed by SetPosition,
 // moving while playing, and after Stop exactly as far on as the samples that
 // reached the device.
 TEST(SdlPlayback, PositionFollowsThePlayer) {
-    const fs::path file = fs::temp_directory_path() / ("tevra-disk-position-" + std::to_string(::getpid()));
+    const testsupport::TempFolder folder("tevra-disk-position");
+    const fs::path file = folder / "played.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     // About 100,000 samples a second, and a buffer of two seconds: the
@@ -127,7 +122,7 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
     host::PlaybackSetPosition(5000);
     EXPECT_EQ(host::PlaybackPosition(), 5000u) << "placed, not playing";
     WaitForOutput(file, 1);
-    const size_t from = ReadAll(file).size();
+    const size_t from = testsupport::ReadFile(file).size();
     host::PlaybackPlay();
     bool moved = false;
     for (int i = 0; i < 500 && !moved; ++i) {
@@ -137,9 +132,9 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
     EXPECT_TRUE(moved) << "the position moves while playing";
     host::PlaybackStop();
     const uint32_t stopped = host::PlaybackPosition();
-    WaitForOutput(file, ReadAll(file).size() + 20000);  // the last buffer before Stop is out
+    WaitForOutput(file, testsupport::ReadFile(file).size() + 20000);  // the last buffer before Stop is out
 
-    const std::vector<uint8_t> out = ReadAll(file);
+    const std::vector<uint8_t> out = testsupport::ReadFile(file);
     size_t played = 0;
     for (size_t k = from; k < out.size(); ++k) played += out[k] != 128;
     EXPECT_GT(played, 0u);
@@ -147,7 +142,6 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
 
     host::ReleasePlayback();
     EXPECT_EQ(host::PlaybackPosition(), 0u) << "no buffer";
-    fs::remove(file);
 }
 
 // The speaker gate plays its changes at their emulated moments, whatever the
@@ -158,7 +152,8 @@ TEST(SdlPlayback, PositionFollowsThePlayer) {
 // device is paced as a sound card is.
 TEST(SdlSpeaker, PlaysTheEmulatedTimingWhateverTheBursts) {
     host::sdl::CloseSound();
-    const fs::path file = fs::temp_directory_path() / ("tevra-disk-speaker-" + std::to_string(::getpid()));
+    const testsupport::TempFolder folder("tevra-disk-speaker");
+    const fs::path file = folder / "played.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     unsetenv("SDL_DISKAUDIODELAY");  // paced at the device's rate
@@ -198,12 +193,11 @@ TEST(SdlSpeaker, PlaysTheEmulatedTimingWhateverTheBursts) {
             if (out[k] != out[k - 1]) edges.push_back(k);
         return edges;
     };
-    for (int i = 0; i < 300 && edgesIn(ReadAll(file)).size() < Changes; ++i)
+    for (int i = 0; i < 300 && edgesIn(testsupport::ReadFile(file)).size() < Changes; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     host::sdl::CloseSound();
 
-    const std::vector<uint8_t> out = ReadAll(file);
-    fs::remove(file);
+    const std::vector<uint8_t> out = testsupport::ReadFile(file);
     for (size_t k = 0; k < out.size(); ++k)
         ASSERT_TRUE(out[k] == 128 || out[k] == 180) << "sample " << k << " is " << int(out[k]);
     const std::vector<size_t> edges = edgesIn(out);

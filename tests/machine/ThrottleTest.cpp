@@ -37,10 +37,10 @@ TEST_P(ThrottlePeriod, AdvancesByOnePeriodAndSleepsOnlyBeyondTheLead) {
     PowerOn();
     testhost::CounterStep = 0;
     testhost::Counter = c.counter;
-    ThrottleRef = c.ref;
+    RestartThrottle(c.ref);
     Options.maxSpeed = c.maxSpeed;
     Throttle();
-    EXPECT_EQ(ThrottleRef, c.wantRef) << c.what;
+    EXPECT_EQ(ThrottleRef(), c.wantRef) << c.what;
     EXPECT_EQ(testhost::Counter, c.wantCounter) << c.what;
     EXPECT_EQ(testhost::Sleeps, c.wantSleeps) << c.what;
 }

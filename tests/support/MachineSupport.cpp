@@ -30,11 +30,7 @@ void PowerOn(const std::vector<uint8_t>* rom) {
     testhost::CounterStep = 75;
     std::fill(std::begin(Memory), std::end(Memory), uint8_t{0});
     if (rom) std::copy(rom->begin(), rom->end(), std::begin(Memory));
-    PowerOnMachine();
-    Options = OptionState{};
-    InstallLdirHandlers(true);
-    FunctionKeyCommands = {};
-    OptionsChangedListener = nullptr;
+    PowerOnWithBuiltInSettings();
     OpenSoundOutput();
 }
 

@@ -16,9 +16,9 @@ namespace tevra::testsupport {
 std::optional<std::vector<uint8_t>> GenuineRom();
 
 // Resets the test host and the machine to the state start-up leaves: RAM
-// and ROM area zero (then the ROM copied in when given), every group of
-// machine state at power-on (PowerOnMachine), options built in, no
-// function-key command and no listener for option changes, sound output
+// and ROM area zero (then the ROM copied in when given), every step of the
+// start table at power-on with the built-in settings (options built in, no
+// function-key command and no listener for option changes), sound output
 // open, counter advancing one throttle period per read.
 void PowerOn(const std::vector<uint8_t>* rom = nullptr);
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "tape/TapImage.h"
+#include "tests/support/TestFiles.h"
 #include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
@@ -87,17 +87,13 @@ class TapFile : public ::testing::Test {
 protected:
     void SetUp() override {
         TapImage = TapImageState{};
-        dir = std::filesystem::temp_directory_path() / ("tevra-tap-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const auto path = dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        testsupport::WriteFile(path, bytes);
         return path.string();
     }
-    std::filesystem::path dir;
+    testsupport::TempFolder dir{"tevra-tap"};
 };
 
 TEST_F(TapFile, EmptyFileIsLoadedAndEmpty) {

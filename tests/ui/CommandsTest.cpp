@@ -36,9 +36,12 @@ struct ToggleCase {
 
 TEST_F(CommandsTest, TogglesFlipOptionAndMarkAndComeBackTheSecondTime) {
     const ToggleCase cases[] = {
-        {32778, &OptionState::highVideoSync, 0},    {32800, &OptionState::lowRamContention, 1},
-        {32801, &OptionState::ldirExact, 1},        {32802, &OptionState::issue2, 1},
-        {32805, &OptionState::tvEmulation, 1},      {32824, &OptionState::tapeSound, 0},
+        {menu::HighVideoSync, &OptionState::highVideoSync, 0},
+        {menu::LowRamContention, &OptionState::lowRamContention, 1},
+        {menu::Ldir, &OptionState::ldirExact, 1},
+        {menu::Issue2, &OptionState::issue2, 1},
+        {menu::TvEmulation, &OptionState::tvEmulation, 1},
+        {menu::TapeSound, &OptionState::tapeSound, 0},
     };
     for (const ToggleCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -116,10 +119,12 @@ TEST_F(CommandsTest, HighVideoSyncOffEndsTheFrameOnlyWhenSwitchedOff) {
 // ---- radio groups ----
 
 TEST_F(CommandsTest, JoystickGroupStoresItsValueAndMovesTheMark) {
-    const std::initializer_list<int> group = {32812, 32813, 32814, 32816};
+    const std::initializer_list<int> group = {menu::JoystickKempston, menu::JoystickCursor, menu::JoystickSinclair,
+        menu::JoystickNone};
     const struct {
         int id, value;
-    } cases[] = {{32816, 0}, {32813, 2}, {32814, 3}, {32812, 1}};
+    } cases[] = {{menu::JoystickNone, 0}, {menu::JoystickCursor, 2}, {menu::JoystickSinclair, 3},
+        {menu::JoystickKempston, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         DispatchCommand(c.id);
@@ -129,13 +134,15 @@ TEST_F(CommandsTest, JoystickGroupStoresItsValueAndMovesTheMark) {
 }
 
 TEST_F(CommandsTest, RefreshIdsAreNotInValueOrder) {
-    const std::initializer_list<int> group = {32806, 32807, 32808, 32809, 32810};
+    const std::initializer_list<int> group = {menu::Refresh50, menu::Refresh25, menu::Refresh12, menu::Refresh16,
+        menu::Refresh10};
     const struct {
         int id, rate;
         int maxSpeed;
     } cases[] = {
-        {32809, 3, 0}, {32808, 4, 0}, {32810, 5, 0}, {32807, 2, 0}, {32806, 1, 0},
-        {32808, 4, 1},  // accepted at maximum speed too
+        {menu::Refresh16, 3, 0}, {menu::Refresh12, 4, 0}, {menu::Refresh10, 5, 0},
+        {menu::Refresh25, 2, 0}, {menu::Refresh50, 1, 0},
+        {menu::Refresh12, 4, 1},  // accepted at maximum speed too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -147,10 +154,10 @@ TEST_F(CommandsTest, RefreshIdsAreNotInValueOrder) {
 }
 
 TEST_F(CommandsTest, SoundChoicesOnlyAtFullSpeedWithoutMaximum) {
-    const std::initializer_list<int> group = {32784, 32781, 32783};
+    const std::initializer_list<int> group = {menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone};
     const struct {
         int id, audioMode, beeperEnabled;
-    } choices[] = {{32781, 1, 1}, {32783, 1, 0}, {32784, 0, 1}};
+    } choices[] = {{menu::SoundSpeaker, 1, 1}, {menu::SoundNone, 1, 0}, {menu::SoundStandard, 0, 1}};
     for (const auto& c : choices) {
         SCOPED_TRACE(c.id);
         DispatchCommand(c.id);
@@ -192,18 +199,19 @@ TEST_F(CommandsTest, ResetRestartsTheRomWithWhiteBorderAndNoPoke) {
     Cpu.IFF = 1;
     Cpu.Halted = 1;
     Memory[0xC000] = 0x77;
+    // PC 0, and the flip-flop and HALT cleared as F6 clears them; HL, SP, IM
+    // and every other register stay.
+    RegisterSet want = Registers();
+    want.PC = 0;
+    want.IFF = 0;
+    want.Halted = 0;
 
     DispatchCommand(menu::Reset);
     // Nothing has run yet: the border is white before the first instruction.
     EXPECT_EQ(BorderColour, 7);
-    EXPECT_EQ(Cpu.PC, 0);
+    EXPECT_EQ(Registers(), want);
     EXPECT_EQ(PendingPoke.address, 0);
     EXPECT_EQ(PendingPoke.value, 0xF3);
-    EXPECT_EQ(Cpu.IFF, 0) << "cleared as F6 clears it";
-    EXPECT_EQ(Cpu.Halted, 0u) << "cleared as F6 clears it";
-    EXPECT_EQ(Cpu.HL, 0x1234);
-    EXPECT_EQ(Cpu.SP, 0xF000);
-    EXPECT_EQ(Cpu.IM, 2);
     EXPECT_EQ(Memory[0xC000], 0x77);
     ASSERT_TRUE(TakeResumeRequest()) << "Reset resumes the emulation";
 
@@ -242,6 +250,7 @@ TEST_F(CommandsTest, KeepStaysPausedRestoreResumes) {
     Cpu.HL = 0x4321;
     Memory[0x9000] = 0x11;
     PendingPoke = {0x5000, 3};
+    const RegisterSet kept = Registers();
     DispatchCommand(menu::KeepMemory);
     EXPECT_FALSE(TakeResumeRequest());
 
@@ -250,8 +259,7 @@ TEST_F(CommandsTest, KeepStaysPausedRestoreResumes) {
     Memory[0x9000] = 0x22;
     DispatchCommand(menu::RestoreMemory);
     EXPECT_TRUE(TakeResumeRequest());
-    EXPECT_EQ(Cpu.PC, 0x8000);
-    EXPECT_EQ(Cpu.HL, 0x4321);
+    EXPECT_EQ(Registers(), kept);  // PC 0x8000 and HL 0x4321 among them
     EXPECT_EQ(Memory[0x9000], 0x11);
     EXPECT_EQ(PendingPoke.address, 0x5000) << "the poke is not part of the snapshot";
     EXPECT_EQ(PendingPoke.value, 3);
@@ -262,7 +270,7 @@ TEST_F(CommandsTest, KeepStaysPausedRestoreResumes) {
 constexpr int MenuBar = 19;  // the test host's menu bar; frame and caption are 0
 
 TEST_F(CommandsTest, SizeCommandsPlaceThePaintAndMoveTheMarks) {
-    const std::initializer_list<int> sizes = {32786, 32787, 32788};
+    const std::initializer_list<int> sizes = {menu::Size1x1, menu::Size2x1, menu::FullScreen};
     const struct {
         const char* name;
         bool fromFullScreen;
@@ -271,12 +279,12 @@ TEST_F(CommandsTest, SizeCommandsPlaceThePaintAndMoveTheMarks) {
         int pauseX, pauseY;
     } cases[] = {
         // In a window the top-left corner stays.
-        {"1:1 -> 2:1", false, 32787, {100, 50, 640, 480 + MenuBar}, 580, 448},
-        {"1:1 -> 1:1", false, 32786, {100, 50, 320, 240 + MenuBar}, 276, 223},
+        {"1:1 -> 2:1", false, menu::Size2x1, {100, 50, 640, 480 + MenuBar}, 580, 448},
+        {"1:1 -> 1:1", false, menu::Size1x1, {100, 50, 320, 240 + MenuBar}, 276, 223},
         // From full screen the window is centred on the 1024 x 768 screen,
         // "2:1" 20 pixels higher.
-        {"full -> 1:1", true, 32786, {512 - 160, 384 - 120, 320, 240 + MenuBar}, 276, 223},
-        {"full -> 2:1", true, 32787, {512 - 320, 384 - 240 - 20, 640, 480 + MenuBar}, 580, 448},
+        {"full -> 1:1", true, menu::Size1x1, {512 - 160, 384 - 120, 320, 240 + MenuBar}, 276, 223},
+        {"full -> 2:1", true, menu::Size2x1, {512 - 320, 384 - 240 - 20, 640, 480 + MenuBar}, 580, 448},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +327,7 @@ TEST_F(CommandsTest, FullScreenCoversTheScreenAndStaysPaused) {
     EXPECT_EQ(Options.fullScreen, 1);
     EXPECT_EQ(Options.windowWidth, 640);
     EXPECT_EQ(Options.windowHeight, 480);
-    EXPECT_EQ(MarkedAmong({32786, 32787, 32788}), std::vector<int>{32788});
+    EXPECT_EQ(MarkedAmong({menu::Size1x1, menu::Size2x1, menu::FullScreen}), std::vector<int>{menu::FullScreen});
     // Caption above the screen's top edge, the menu bar at the top, 481
     // rows below it.
     EXPECT_EQ(testhost::Window.x, 0);
@@ -352,7 +360,7 @@ TEST_F(CommandsTest, FullScreenRefusedIsReportedAndEndsTheCommand) {
     EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::OkCancel);
     // Option and marks come first; the size and the window stay.
     EXPECT_EQ(Options.fullScreen, 1);
-    EXPECT_EQ(MarkedAmong({32786, 32787, 32788}), std::vector<int>{32788});
+    EXPECT_EQ(MarkedAmong({menu::Size1x1, menu::Size2x1, menu::FullScreen}), std::vector<int>{menu::FullScreen});
     EXPECT_EQ(Options.windowWidth, 320);
     EXPECT_EQ(testhost::Window.x, 100);
     EXPECT_EQ(testhost::Window.width, 320);

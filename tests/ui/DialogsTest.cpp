@@ -450,12 +450,14 @@ TEST_F(DialogsTest, SpeedDialogAndF9ShareTheUsersSoundChoice) {
 }
 
 TEST_F(DialogsTest, SpeedCommandResumesThenMarksTheAudioOutput) {
-    ASSERT_EQ(MarkedAmong({32784, 32781, 32783}), std::vector<int>{32784});
+    ASSERT_EQ(MarkedAmong({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}),
+        std::vector<int>{menu::SoundStandard});
     testhost::DialogSteps = {Press(1002, {{1001, "50"}})};
     const int runs = CountingRuns([] { RunCommand(menu::CpuSpeed); });
     EXPECT_EQ(runs, 1) << "the emulation resumed once";
     EXPECT_EQ(Options.lineTicks, 150);
-    EXPECT_EQ(MarkedAmong({32784, 32781, 32783}), std::vector<int>{32781}) << "Speaker, forced by the speed";
+    EXPECT_EQ(MarkedAmong({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}),
+        std::vector<int>{menu::SoundSpeaker}) << "Speaker, forced by the speed";
 }
 
 }  // namespace

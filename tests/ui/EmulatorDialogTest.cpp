@@ -92,8 +92,9 @@ TEST_F(EmulatorDialogTest, StartUpReadsTheOptionsAndCentresTheWindow) {
     EXPECT_EQ(Saved(), SavedFile);
     EXPECT_EQ(Options.savedAudioModeSpeed, 0);
     EXPECT_EQ(FrameClock, 69887u) << "a frame-timed file ends the frame";
-    EXPECT_EQ(MarkedAmong({32812, 32813, 32814, 32816}), std::vector<int>{32813});
-    EXPECT_EQ(MarkedAmong({32786, 32787, 32788}), std::vector<int>{32787});
+    EXPECT_EQ(MarkedAmong({menu::JoystickKempston, menu::JoystickCursor, menu::JoystickSinclair, menu::JoystickNone}),
+        std::vector<int>{menu::JoystickCursor});
+    EXPECT_EQ(MarkedAmong({menu::Size1x1, menu::Size2x1, menu::FullScreen}), std::vector<int>{menu::Size2x1});
 
     // 640 x 480 client area, centred, 20 pixels above the centre line.
     EXPECT_EQ(testhost::Window.x, 512 - 320);
@@ -126,11 +127,11 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     EXPECT_EQ(Options.savedAudioModeMax, 0);
     EXPECT_EQ(FrameClock, 0u) << "no file read, so the frame starts at 0";
     EXPECT_EQ(FRAME_TSTATES, 69887u);
-    EXPECT_TRUE(Marked(32786));
-    EXPECT_TRUE(Marked(32812));
-    EXPECT_TRUE(Marked(32806));
-    EXPECT_TRUE(Marked(32801));
-    EXPECT_FALSE(Marked(32778));
+    EXPECT_TRUE(Marked(menu::Size1x1));
+    EXPECT_TRUE(Marked(menu::JoystickKempston));
+    EXPECT_TRUE(Marked(menu::Refresh50));
+    EXPECT_TRUE(Marked(menu::Ldir));
+    EXPECT_FALSE(Marked(menu::HighVideoSync));
 
     EXPECT_EQ(testhost::Window.x, 512 - 160);
     EXPECT_EQ(testhost::Window.y, 384 - 120 - 20);
@@ -200,7 +201,8 @@ TEST_F(EmulatorDialogTest, SoundFailureIsReportedAndTheStartUpGoesOn) {
         EXPECT_EQ(testhost::Messages[0].caption, std::optional<std::string>(""));
         EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::OkCancel);
         EXPECT_EQ(Saved(), standard) << "the file was read and applied";
-        EXPECT_EQ(MarkedAmong({32784, 32781, 32783}), std::vector<int>{32784}) << "Standard stays chosen";
+        EXPECT_EQ(MarkedAmong({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}),
+            std::vector<int>{menu::SoundStandard}) << "Standard stays chosen";
         EXPECT_EQ(testhost::Window.width, 640);
         EXPECT_EQ(testhost::Window.height, 480 + MenuBar);
 
@@ -264,7 +266,7 @@ TEST_F(EmulatorDialogTest, StartedInFullScreenItIsCompleteAtTheFirstPaint) {
     EXPECT_EQ(testhost::Window.y, 0);
     EXPECT_EQ(testhost::Window.width, 640);
     EXPECT_EQ(testhost::Window.height, MenuBar + 481);
-    EXPECT_EQ(MarkedAmong({32786, 32787, 32788}), std::vector<int>{32788});
+    EXPECT_EQ(MarkedAmong({menu::Size1x1, menu::Size2x1, menu::FullScreen}), std::vector<int>{menu::FullScreen});
     EXPECT_TRUE(testhost::Messages.empty());
 
     // The first click runs it full screen (the full-screen loop hides the

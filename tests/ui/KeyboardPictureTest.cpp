@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 namespace tevra {
 namespace {
 
@@ -265,7 +267,7 @@ TEST(KeyboardPictureTest, DamagedFontFilesAreRefused) {
     real.read(head.data(), static_cast<std::streamsize>(head.size()));
     ASSERT_EQ(real.gcount(), 4096);
 
-    const auto dir = std::filesystem::temp_directory_path();
+    const testsupport::TempFolder dir("tevra-keyboard");
     struct Damaged {
         const char* name;
         std::vector<char> bytes;
@@ -276,14 +278,10 @@ TEST(KeyboardPictureTest, DamagedFontFilesAreRefused) {
         {"text.ttf", std::vector<char>(20000, 'x')},      // not a font at all
     };
     for (const Damaged& d : damaged) {
-        const auto path = dir / ("tevra-keyboard-" + std::string(d.name));
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(d.bytes.data(), static_cast<std::streamsize>(d.bytes.size()));
-        }
+        const auto path = dir / d.name;
+        testsupport::WriteFile(path, testsupport::Bytes(d.bytes.begin(), d.bytes.end()));
         SCOPED_TRACE(d.name);
         ExpectKeysWithoutLegends(DrawKeyboardPicture(path.string(), path.string()));
-        std::filesystem::remove(path);
     }
 }
 

@@ -53,13 +53,6 @@ protected:
         UiTest::SetUp();
         host::SetWindowTitle(DefaultTitle);
         InstallDroppedFileCommand();
-        CloseAudioFileStream();
-        AudioFileRate = 44100;
-    }
-    void TearDown() override {
-        FunctionKeyCommands = FunctionKeyCommandSet{};
-        CloseAudioFileStream();
-        UiTest::TearDown();
     }
 
     std::string Make(const std::string& name, const Bytes& bytes) {
@@ -125,10 +118,7 @@ TEST_F(OpenFileTest, TheExtensionChoosesTheCommand) {
         // Start from a machine that shows every change.
         Cpu = Z80State{};
         PendingPoke = {0x9000, 0x12};
-        TapImage = TapImageState{};
-        TapeInputSource = 0;
-        CloseAudioFileStream();
-        AudioFileRate = 44100;
+        PowerOnTape();
         host::SetWindowTitle(DefaultTitle);
         testhost::Messages.clear();
         testhost::Presentations = 0;

@@ -28,13 +28,8 @@ using testhost::CaptureEvent;
 class RecordingTest : public UiTest {
 protected:
     void TearDown() override {
-        CloseAudioFileStream();
-        AudioFileRate = 44100;
-        AudioFileName.clear();
         host::ReleaseCapture();
-        LiveInputActive = false;
-        CaptureLockFailed = false;
-        UiTest::TearDown();
+        UiTest::TearDown();  // the tape's inputs at power-on
     }
 
     // A file of `size` bytes, byte i = i mod 251 unless `header` gives it.

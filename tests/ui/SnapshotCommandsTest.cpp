@@ -28,6 +28,7 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     Cpu.PC = 0x8123;
     Cpu.SP = 0xA000;
     Cpu.HL = 0x4444;
+    const RegisterSet saved = Registers();
     testhost::FileAnswers = {(folder_ / "gioco.sna").string()};
     DispatchCommand(menu::SaveSnapshot);
     ASSERT_EQ(testhost::FileRequests.size(), 1u);
@@ -53,9 +54,7 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     EXPECT_EQ(open.dialog.pattern, "*.sna;*.z80");
     EXPECT_EQ(open.dialog.defaultExtension, "SNA");
     EXPECT_TRUE(open.dialog.mustExist);
-    EXPECT_EQ(Cpu.PC, 0x8123);
-    EXPECT_EQ(Cpu.SP, 0xA000);
-    EXPECT_EQ(Cpu.HL, 0x4444);
+    EXPECT_EQ(Registers(), saved);  // PC 0x8123, SP 0xA000 and HL 0x4444 among them
     EXPECT_EQ(PendingPoke.address, 0);
     EXPECT_EQ(PendingPoke.value, 0xF3);
     EXPECT_EQ(testhost::Title, "Tevra - [gioco.sna]");

@@ -17,8 +17,10 @@
 #include "host/Host.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
+#include "machine/MachineState.h"
 #include "tests/tape/TapeTestSupport.h"
 #include "tests/support/MachineSupport.h"
+#include "tests/support/TestFiles.h"
 #include "ui/TapeCommands.h"
 
 namespace tevra {
@@ -30,11 +32,6 @@ using namespace testsupport;
 const std::string Fixtures = std::string(TEVRA_FIXTURES_DIR) + "/tapes/";
 
 bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // LOAD "": J is LOAD in keyword mode, " is SYMBOL SHIFT (Ctrl) with P.
 const std::vector<Keystroke> LoadQuotes = {
@@ -55,14 +52,8 @@ protected:
         rom_ = GenuineRom();
         if (!rom_) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
         if (!HaveTool("zmakebas") || !HaveTool("pasmo")) GTEST_SKIP() << "zmakebas and pasmo are needed to make the tapes";
-        dir_ = fs::temp_directory_path() / ("tevra-tapes-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-        TapImage = TapImageState{};
-        TapeInputSource = 0;
-    }
+    void TearDown() override { PowerOnTape(); }
 
     // Runs a tool in the temporary folder; the test fails when it does.
     void Make(const std::string& command) {
@@ -112,7 +103,7 @@ protected:
     }
 
     std::optional<std::vector<uint8_t>> rom_;
-    fs::path dir_;
+    TempFolder dir_{"tevra-tapes"};
 };
 
 TEST_F(TapeLoad, BasicProgramLoadsTheSameThroughTrapAndSignal) {

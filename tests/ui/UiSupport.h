@@ -6,14 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tape/TapImage.h"
@@ -24,8 +20,11 @@
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
+#include "machine/MachineState.h"
 #include "machine/WindowModes.h"
 #include "tests/support/MachineSupport.h"
+#include "tests/support/RegisterSet.h"
+#include "tests/support/TestFiles.h"
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
@@ -36,17 +35,12 @@
 namespace tevra::uitest {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Bytes;
+using testsupport::ReadFile;
+using testsupport::Registers;
+using testsupport::RegisterSet;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 // The About box's third banner line as the box shows it: the box is run
 // (Esc closes it) and its run taken off the host's record again.
@@ -73,22 +67,16 @@ inline std::string CreditShown() {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
         previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("tevra-ui-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         fs::current_path(folder_);
 
         testsupport::PowerOn();
         // The menu shows what the machine's layer changes, as after start-up.
         ListenForOptionChanges();
         ReleaseFullScreen();
-        TapImage = TapImageState{};
         closeRequested = false;
-        // Nothing left over from an earlier test's command.
-        TakeResumeRequest();
+        // Nothing left over from an earlier test's command (the power-on
+        // has forgotten a resume request).
         AfterResumedCommand();
         std::string why;
         host::OpenMainWindow(DefaultTitle, MainMenu(), why);
@@ -99,14 +87,13 @@ protected:
         // into the next test's folder.
         WriteOptions();
         ReleaseFullScreen();
-        TapImage = TapImageState{};
-        TapeInputSource = 0;
+        PowerOnTape();
         testhost::OnFrame = nullptr;
         fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
-    fs::path folder_, previous_;
+    TempFolder folder_{"tevra-ui"};
+    fs::path previous_;
 };
 
 // Runs whatever the call starts, pausing every emulation run after its first
