@@ -404,7 +404,7 @@ protected:
             " && zmakebas -a 10 -n prog -o p.tap p.bas"
             " && tape2wav p.tap p44.wav >/dev/null && tape2wav -r 22050 p.tap p22.wav >/dev/null"
             " && sox p44.wav -t raw -e unsigned -b 8 -c 1 p44.raw"
-            " && sox -n -r 44100 -c 1 -b 8 -e unsigned noise.wav synth 10 whitenoise"
+            " && sox -R -n -r 44100 -c 1 -b 8 -e unsigned noise.wav synth 10 whitenoise"
             " && sox -m -v 0.6 p44.wav -v 0.5 noise.wav -r 44100 -c 1 -b 8 -e unsigned noisy.wav"
             "    speed 1.03 rate 44100 2>/dev/null";
         ASSERT_EQ(std::system(script.c_str()), 0) << "making the recordings failed";
