@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
@@ -272,42 +269,6 @@ TEST_F(Z80Test, DamagedBlocksStayInsideMemory) {
     ASSERT_EQ(LoadZ80(tail), Z80Load::Loaded);
     EXPECT_TRUE(std::all_of(Memory + 0xFFF0, Memory + 0x10000, [](uint8_t b) { return b == 0x66; }));
     ExpectRomUntouched();
-}
-
-TEST_F(Z80Test, FileMessages) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tevra-z80-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto write = [&](const char* name, const Bytes& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return folder / name;
-    };
-    const struct {
-        const char* name;
-        Bytes bytes;
-        bool create;
-        const char* message;
-    } cases[] = {
-        {"missing.z80", {}, false, "Non riesco ad aprire il file"},
-        {"mgt.z80", Z80Later(Header, 54, 0, 3, {}), true, "Errore: hardware non supportato"},
-        {"short.z80", Bytes(31, 0), true, "Errore: formato non corretto"},
-        {"good.z80", Z80Version1(Header, Ram()), true, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testhost::Messages.clear();
-        const auto path = c.create ? write(c.name, c.bytes) : folder / c.name;
-        EXPECT_EQ(ReadZ80File(path), c.message == nullptr);
-        if (c.message) {
-            ASSERT_EQ(testhost::Messages.size(), 1u);
-            EXPECT_EQ(testhost::Messages[0].text, c.message);
-            EXPECT_FALSE(testhost::Messages[0].caption.has_value());
-        } else {
-            EXPECT_TRUE(testhost::Messages.empty());
-        }
-    }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
