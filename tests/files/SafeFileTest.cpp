@@ -1,6 +1,6 @@
 // The whole-file reader and writer that every file format goes through:
-// how much is read, what cannot be read, what a write replaces and what a
-// failed write leaves.
+// how much is read, what cannot be read, what a write replaces, and devices
+// written in place.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -128,36 +128,18 @@ TEST_F(SafeFileTest, WriteReplacesTheFileALinkNames) {
     EXPECT_EQ(Listing(), (std::set<std::string>{"file.bin", "new.bin", "link.bin", "real"}));
 }
 
-// A write that fails says so and leaves the file as it was, with no
-// temporary file of ours beside it; a device is written in place.
-TEST_F(SafeFileTest, FailedWriteKeepsTheFileAndLeavesNothing) {
-    const fs::path file = folder_ / "file.bin";
-    const struct {
-        const char* name;
-        fs::path target;
-        bool temporaryIsFull;  // the temporary file is a link to /dev/full
-    } cases[] = {
-        {"folder missing", folder_ / "missing" / "file.bin", false},
-        {"name is a folder", folder_, false},
-        {"disk full part-way", file, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& name : Listing()) fs::remove_all(folder_ / name);
-        WriteFile(file, Pattern(100));
-        if (c.temporaryIsFull) {
-            if (!fs::exists("/dev/full")) continue;
-            fs::create_symlink("/dev/full", folder_ / "file.bin.tmp");
-        }
-        EXPECT_FALSE(WriteFileWhole(c.target, Pattern(50)));
-        EXPECT_EQ(ReadFile(file), Pattern(100));
-        EXPECT_EQ(Listing(), (std::set<std::string>{"file.bin"}));
-    }
-
+// A target that is not a regular file is written in place: no temporary
+// file is made beside a device, and its own failure is the write's. (The
+// failures of regular files are the snapshot and option tests' cases.)
+TEST_F(SafeFileTest, ADeviceIsWrittenInPlace) {
     if (!fs::exists("/dev/full") || !fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/full or /dev/null here";
-    EXPECT_FALSE(WriteFileWhole("/dev/full", Pattern(50)));
     EXPECT_TRUE(WriteFileWhole("/dev/null", Pattern(50)));
+    EXPECT_FALSE(WriteFileWhole("/dev/full", Pattern(50)));
     EXPECT_FALSE(fs::exists("/dev/full.tmp"));
+    fs::create_symlink("/dev/null", folder_ / "null.bin");
+    EXPECT_TRUE(WriteFileWhole(folder_ / "null.bin", Pattern(50)));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "null.bin"));
+    EXPECT_EQ(Listing(), (std::set<std::string>{"null.bin"}));
 }
 
 }  // namespace
