@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 
 #include "audio/PlayerDistance.h"
 #include "host/Host.h"
@@ -12,6 +11,7 @@ namespace tevra {
 uint8_t SoundChunk[SoundChunkBytes] = {};
 uint32_t ChunkFill = 0;
 uint32_t PlaySlot = PlaySlotNotStarted;
+void (*SoundOutputFailed)(host::SoundOpen step) = nullptr;
 
 namespace {
 
@@ -29,11 +29,6 @@ void WriteSilence(uint32_t bytes) {
     host::PlaybackUnlock(0, bytes);
 }
 
-void ShowCreationError(const char* text) {
-    // The answer is of no use: the caller gives up either way.
-    host::MessageBox(text, std::string(""), host::Buttons::OkCancel);
-}
-
 }  // namespace
 
 void ResetSoundState() {
@@ -43,11 +38,10 @@ void ResetSoundState() {
 }
 
 bool OpenSoundOutput() {
-    switch (host::OpenPlayback(SoundSamplesPerSecond, SoundBufferBytes)) {
-    case host::SoundOpen::Ok: break;
-    case host::SoundOpen::DeviceFailed: ShowCreationError("ERRORE: DirectSoundCreate"); return false;
-    case host::SoundOpen::CooperationFailed: ShowCreationError("ERRORE: SetCooperativeLevel"); return false;
-    case host::SoundOpen::BufferFailed: ShowCreationError("ERRORE: DirectSoundBuffer"); return false;
+    const host::SoundOpen opened = host::OpenPlayback(SoundSamplesPerSecond, SoundBufferBytes);
+    if (opened != host::SoundOpen::Ok) {
+        if (SoundOutputFailed) SoundOutputFailed(opened);
+        return false;
     }
     WriteSilence(InitialSilenceBytes);
     return true;

@@ -21,6 +21,7 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
+#include "host/Host.h"
 
 namespace tevra {
 
@@ -44,12 +45,18 @@ extern uint32_t PlaySlot;
 void ResetSoundState();
 
 // Creates the playback buffer: at start-up, and again whenever the output
-// was released and is wanted back. On failure it shows the step's message
-// and returns false; the program then carries on without a buffer, silent as
-// with "Niente" (every operation here skips the missing buffer), while
-// `audioMode` and `beeperEnabled` keep the user's choice. A later call that
-// succeeds brings the sound back.
+// was released and is wanted back. On failure it reports the step that
+// failed to SoundOutputFailed and returns false; the program then carries on
+// without a buffer, silent as with "Niente" (every operation here skips the
+// missing buffer), while `audioMode` and `beeperEnabled` keep the user's
+// choice. A later call that succeeds brings the sound back.
 bool OpenSoundOutput();
+
+// Told of every failed creation, whoever asked for it (start-up, the live
+// input giving the sound card back), before OpenSoundOutput returns; the
+// application installs it and shows the step's message. Nothing is told
+// while none is installed.
+extern void (*SoundOutputFailed)(host::SoundOpen step);
 
 // At every entry of the frame loop, before its first instruction.
 void BeginLoopSound();

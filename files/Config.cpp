@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <system_error>
 
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "files/SafeFile.h"
 
 namespace tevra {
 
@@ -37,12 +36,6 @@ bool IsFile(const std::filesystem::path& file) {
     return !file.empty() && std::filesystem::is_regular_file(file, error);
 }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& file) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    return temporary;
-}
-
 // The byte if it lies in lowest..highest, otherwise the fallback.
 int Checked(uint8_t byte, int lowest, int highest, int fallback) {
     return byte >= lowest && byte <= highest ? byte : fallback;
@@ -55,27 +48,6 @@ uint16_t Word(const ConfigBytes& bytes, std::size_t offset) {
 void PutWord(ConfigBytes& bytes, std::size_t offset, uint16_t value) {
     bytes[offset] = static_cast<uint8_t>(value);
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// Writes Options through a temporary file beside `target`; false when the
-// file could not be replaced, which keeps the old one.
-bool SaveOptionsTo(const std::filesystem::path& target) {
-    const ConfigBytes bytes = EncodeOptions(Options);
-    const std::filesystem::path temporary = TemporaryPathFor(target);
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;  // nothing was created
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-        written = !out.fail();
-    }
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, target, error);
-    if (written && !error) return true;
-    std::filesystem::remove(temporary, error);
-    return false;
 }
 
 }  // namespace
@@ -121,14 +93,11 @@ OptionState ResetOptions() {
 }
 
 bool LoadRom(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        host::MessageBox("Non riesco a caricare la ROM");
-        return false;
-    }
+    const auto image = ReadFileWhole(file, RomSize);
+    if (!image) return false;
     // A byte read past the end of the file counts as 0xFF.
     std::fill(Memory, Memory + RomSize, uint8_t{0xFF});
-    in.read(reinterpret_cast<char*>(Memory), static_cast<std::streamsize>(RomSize));
+    std::copy(image->begin(), image->end(), Memory);
     return true;
 }
 
@@ -197,15 +166,9 @@ OptionState DecodeOptions(std::span<const uint8_t> read) {
 }
 
 bool ReadOptions(const std::filesystem::path& file) {
-    ConfigBytes bytes{};
-    std::size_t length = 0;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        length = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
-    }
-    Options = DecodeOptions(std::span<const uint8_t>(bytes.data(), std::min(length, bytes.size())));
+    const auto bytes = ReadFileWhole(file, ConfigFileSize);
+    if (!bytes) return false;
+    Options = DecodeOptions(*bytes);
     PutOptionsIntoEffect();
     return true;
 }
@@ -231,7 +194,7 @@ bool OpenConfigForWriting(const std::filesystem::path& file) {
     // The save creates the temporary file beside it and renames it over the
     // file, so the folder must let us create one. A missing option file is
     // not created here: an empty file would read back as a rejected one.
-    const std::filesystem::path temporary = TemporaryPathFor(file);
+    const std::filesystem::path temporary = TemporaryFileFor(file);
     {
         std::ofstream probe(temporary, std::ios::binary | std::ios::trunc);
         if (!probe) return false;
@@ -242,15 +205,12 @@ bool OpenConfigForWriting(const std::filesystem::path& file) {
     return true;
 }
 
-std::string SaveFailedMessage(const std::filesystem::path& file) {
-    return "Non riesco a salvare le opzioni in " + file.string();
-}
-
-void WriteOptions() {
-    if (!SaveTarget) return;
+std::optional<std::filesystem::path> WriteOptions() {
+    if (!SaveTarget) return std::nullopt;
     const std::filesystem::path target = *SaveTarget;
     SaveTarget.reset();
-    if (!SaveAllowed || !SaveOptionsTo(target)) host::MessageBox(SaveFailedMessage(target));
+    if (SaveAllowed && WriteFileWhole(target, EncodeOptions(Options))) return std::nullopt;
+    return target;
 }
 
 }  // namespace tevra

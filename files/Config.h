@@ -37,8 +37,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
-#include <string>
 
 #include "core/Options.h"
 
@@ -78,8 +78,8 @@ extern FilePlaces FilesInUse;
 OptionState ResetOptions();
 
 // Copies the ROM image into Memory 0x0000-0x3FFF; a short file leaves 0xFF
-// in the rest, a longer file's excess is ignored. A missing file is reported
-// in a message box, leaves the ROM area as it was and returns false.
+// in the rest, a longer file's excess is ignored. A file that cannot be read
+// leaves the ROM area as it was and returns false (start-up says so).
 bool LoadRom(const std::filesystem::path& file = RomFileName);
 
 // The 22 bytes of the option file: one-byte fields as their low eight bits,
@@ -107,16 +107,13 @@ void PutOptionsIntoEffect();
 // file keeps its contents, a missing one is not created.
 bool OpenConfigForWriting(const std::filesystem::path& file = ConfigFileName);
 
-// Saves Options to the file checked by OpenConfigForWriting. The bytes go to
-// a temporary file beside it that then replaces it, so an end at any moment
-// leaves either the old file or the new one. When the check failed, or the
-// save fails, the old file is kept and a message names the file: the
-// options of this run are lost, and the user should know before the program
-// ends. Nothing happens when no check was made. One save per check: a
-// second call does nothing until the next check.
-void WriteOptions();
-
-// The message of a save that failed.
-std::string SaveFailedMessage(const std::filesystem::path& file);
+// Saves Options to the file checked by OpenConfigForWriting, as
+// WriteFileWhole writes, so an end at any moment leaves either the old file
+// or the new one. When the check failed, or the save fails, the old file is
+// kept and the file is returned: the options of this run are lost, and the
+// close tells the user before the program ends. Nothing happens when no
+// check was made. One save per check: a second call does nothing until the
+// next check.
+std::optional<std::filesystem::path> WriteOptions();
 
 }  // namespace tevra

@@ -18,6 +18,13 @@ bool WriteAll(const std::filesystem::path& file, std::span<const uint8_t> bytes)
     return !out.fail();
 }
 
+// The file itself, or the file a link names.
+std::filesystem::path LinkTarget(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    return error ? file : target;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& file, std::size_t maxBytes) {
@@ -42,14 +49,12 @@ std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& f
 }
 
 bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    const std::filesystem::path target = LinkTarget(file);
     std::error_code error;
-    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
-    if (error) target = file;
     const auto status = std::filesystem::status(target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return WriteAll(target, bytes);
 
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
+    const std::filesystem::path temporary = TemporaryFileFor(target);
     const bool written = WriteAll(temporary, bytes);
     if (written) {
         std::filesystem::rename(temporary, target, error);
@@ -58,6 +63,12 @@ bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> 
     // Only a file of ours: a folder that happens to have the name stays.
     if (!std::filesystem::is_directory(temporary, error)) std::filesystem::remove(temporary, error);
     return false;
+}
+
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
+    std::filesystem::path temporary = LinkTarget(file);
+    temporary += ".tmp";
+    return temporary;
 }
 
 }  // namespace tevra

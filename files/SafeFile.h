@@ -26,4 +26,8 @@ std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& f
 // written.
 bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
+// The temporary file WriteFileWhole uses for the file: "<file>.tmp" beside
+// the file a link names. A check that a later save can succeed probes this.
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
+
 }  // namespace tevra

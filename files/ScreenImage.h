@@ -4,26 +4,25 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace tevra {
 
 constexpr std::size_t ScreenImageBytes = 6912;
 
-// "Apri immagine...": asks for a file and copies its first 6,912 bytes into
-// display memory. A file that ends early leaves what was read, 0xFF at the
-// first address it could not fill, and is reported ("Errore: formato file
-// non valido"). Returns true when a whole image was loaded: the caller then
-// repaints the window.
-bool LoadScreenImage();
+enum class ScrLoad {
+    Loaded,  // the whole image: the window is to be repainted
+    Short,   // the file ended before the image did
+};
 
-// "Salva immagine...": asks for a name and writes display memory there. A
-// file that cannot be opened or written to the end is reported ("Errore in
-// scrittura").
-void SaveScreenImage();
+// Copies the file's first 6,912 bytes into display memory; bytes after them
+// are ignored. A file that ends early leaves what it had, 0xFF at the first
+// address it could not fill and the rest of display memory as it was.
+ScrLoad LoadScr(std::span<const uint8_t> file);
 
-// The two without their file dialogs.
-bool ReadScreenImage(const std::filesystem::path& file);
-void WriteScreenImage(const std::filesystem::path& file);
+// Display memory as a .scr file.
+std::vector<uint8_t> EncodeScr();
 
 }  // namespace tevra

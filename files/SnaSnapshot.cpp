@@ -1,13 +1,9 @@
 #include "files/SnaSnapshot.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
-#include "files/SafeFile.h"
-#include "host/Host.h"
 
 namespace tevra {
 
@@ -91,25 +87,6 @@ std::vector<uint8_t> EncodeSna() {
     Cpu.PC = pc;
     Cpu.SP = sp;
     return file;
-}
-
-bool ReadSnaFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        host::MessageBox("Non riesco ad aprire il file");
-        return false;
-    }
-    std::vector<uint8_t> bytes(SnaBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    LoadSna(bytes);
-    return true;
-}
-
-bool WriteSnaFile(const std::filesystem::path& file) {
-    if (WriteFileWhole(file, EncodeSna())) return true;
-    host::MessageBox("Errore in scrittura");
-    return false;
 }
 
 }  // namespace tevra

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -31,15 +30,5 @@ void LoadSna(std::span<const uint8_t> file);
 // guard, so the two RAM bytes below SP keep it), then PC and SP are put back
 // as they were.
 std::vector<uint8_t> EncodeSna();
-
-// The loader on a file; reports "Non riesco ad aprire il file" and returns
-// false when it cannot be read.
-bool ReadSnaFile(const std::filesystem::path& file);
-
-// Writes EncodeSna() to the file through a temporary file beside it, renamed
-// over the file only when every byte went out, so that a failed save never
-// leaves a half-written file where a good one was. Reports "Errore in
-// scrittura" and returns false when the file cannot be written.
-bool WriteSnaFile(const std::filesystem::path& file);
 
 }  // namespace tevra

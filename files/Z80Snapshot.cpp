@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <vector>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
 
 namespace tevra {
 
@@ -225,34 +222,6 @@ Z80Load LoadZ80(std::span<const uint8_t> file) {
     Cpu.Halted = 0;
     if (ReadFirstVersion(file)) return Z80Load::Loaded;
     return ReadLaterVersion(file);
-}
-
-const char* Z80LoadMessage(Z80Load result) {
-    switch (result) {
-    case Z80Load::UnsupportedHardware: return "Errore: hardware non supportato";
-    case Z80Load::BadFormat: return "Errore: formato non corretto";
-    case Z80Load::Loaded: break;
-    }
-    return "";
-}
-
-bool ReadZ80File(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        host::MessageBox("Non riesco ad aprire il file");
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    char chunk[65536];
-    while (bytes.size() < Z80ReadLimit && in) {
-        const std::size_t want = std::min(sizeof chunk, Z80ReadLimit - bytes.size());
-        in.read(chunk, static_cast<std::streamsize>(want));
-        bytes.insert(bytes.end(), chunk, chunk + std::max<std::streamsize>(in.gcount(), 0));
-    }
-    const Z80Load result = LoadZ80(bytes);
-    if (result == Z80Load::Loaded) return true;
-    host::MessageBox(Z80LoadMessage(result));
-    return false;
 }
 
 }  // namespace tevra

@@ -18,15 +18,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 
 namespace tevra {
 
 enum class Z80Load {
     Loaded,
-    UnsupportedHardware,  // "Errore: hardware non supportato"
-    BadFormat,            // "Errore: formato non corretto"
+    UnsupportedHardware,  // a hardware mode above 2: not a 48K machine
+    BadFormat,            // the file ends inside the snapshot
 };
 
 // Reads the file's bytes into the machine. A failed load keeps whatever the
@@ -34,14 +33,8 @@ enum class Z80Load {
 // 0x4000-0xFFFF, whatever the bytes hold.
 Z80Load LoadZ80(std::span<const uint8_t> file);
 
-// The loader on a file, with its messages ("Non riesco ad aprire il file"
-// and the two above). Returns true when the machine was loaded.
-bool ReadZ80File(const std::filesystem::path& file);
-
-// The message a failed load shows.
-const char* Z80LoadMessage(Z80Load result);
-
-// At most this much of a file is read; no accepted snapshot comes near it.
+// At most this much of a file is read for the loader; no accepted snapshot
+// comes near it.
 constexpr std::size_t Z80ReadLimit = 16u << 20;
 
 }  // namespace tevra

@@ -99,11 +99,8 @@ void Z80() {
 
 void Scr() {
     PrepareMachine();
-    const auto file = Root / "scr" / "image.scr";
-    std::filesystem::create_directories(file.parent_path());
-    WriteScreenImage(file);
-    std::ifstream in(file, std::ios::binary);
-    const Bytes image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Bytes image = EncodeScr();
+    Write("scr", "image.scr", image);
     Write("scr", "short.scr", Cut(image, 300));
     Bytes longer = image;
     longer.insert(longer.end(), 16, 0xA5);

@@ -1,8 +1,10 @@
-// A .scr screen image read into display memory, then shown for a few frames.
+// A .scr screen image opened as "Apri immagine..." opens it, then shown for
+// a few frames.
 #include <algorithm>
 
 #include "core/Z80State.h"
 #include "files/ScreenImage.h"
+#include "ui/ScreenImageCommands.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"
 
@@ -10,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tevra;
     fuzz::PowerOn();
     const auto file = fuzz::ScratchFile("fuzz.scr", data, size);
-    const bool whole = ReadScreenImage(file);
+    const bool whole = LoadScreenImageFile(file);
     fuzz::Require(whole == (size >= ScreenImageBytes), "a whole image is loaded, a short one refused");
     fuzz::Require(whole == testhost::Messages.empty(), "a short image is reported");
     const std::size_t copied = std::min(size, ScreenImageBytes);

@@ -122,15 +122,14 @@ LoopExit PauseExit(bool fullScreen) {
     return LoopExit::Paused;
 }
 
-// A capture block that cannot be read ends the run with a message.
+// A capture block that cannot be read ends the run; the caller's message
+// follows once FrameLoop has shown the pointer again.
 LoopExit CaptureLockExit(bool fullScreen) {
     CaptureLockFailed = false;
     StopSound();
     if (fullScreen) PaintMachine();
     SilenceSpeaker();
-    if (fullScreen) host::ShowCursor();  // the message box needs the pointer
-    host::MessageBox("Errore: Lock");
-    return LoopExit::Error;
+    return LoopExit::CaptureFailed;
 }
 
 // Leaves the loop for a command, which RunEmulation then runs.
@@ -421,14 +420,15 @@ bool TakeResumeRequest() {
     return requested;
 }
 
-void RunEmulation() {
+LoopExit RunEmulation() {
     for (;;) {
         ResumeRequested = false;
-        if (FrameLoop() != LoopExit::Command) return;
+        const LoopExit exit = FrameLoop();
+        if (exit != LoopExit::Command) return exit;
         void (*command)() = PendingCommand;
         PendingCommand = nullptr;
         if (command) command();
-        if (!TakeResumeRequest()) return;
+        if (!TakeResumeRequest()) return exit;
     }
 }
 

@@ -22,9 +22,10 @@
 namespace tevra {
 
 enum class LoopExit {
-    Paused,   // left button, Alt (and right button in frame-timed mode)
-    Command,  // a function key handed over to a command
-    Error,    // a failure was reported
+    Paused,         // left button, Alt (and right button in frame-timed mode)
+    Command,        // a function key handed over to a command
+    CaptureFailed,  // a block of the live input could not be locked; the
+                    // caller says so ("Errore: Lock")
 };
 
 // Runs the loop until it stops; see LoopExit. A Command exit leaves the
@@ -32,8 +33,9 @@ enum class LoopExit {
 LoopExit FrameLoop();
 
 // Runs the loop, then the command it stopped for, and again while a command
-// asks to resume. Returns when the emulation is paused.
-void RunEmulation();
+// asks to resume. Returns when the emulation is paused, with the exit of the
+// last loop: Command when its command did not ask to resume.
+LoopExit RunEmulation();
 
 // A command asks for the emulation to resume once it has finished.
 void RequestResume();

@@ -8,6 +8,7 @@
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "machine/FrameLoop.h"
+#include "machine/WindowModes.h"
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
 #include "tape/TapImage.h"
@@ -37,6 +38,12 @@ void NoFunctionKeyCommands() { FunctionKeyCommands = {}; }
 
 void NoOptionsListener() { OptionsChangedListener = nullptr; }
 
+// The receivers of the machine's failures, which the application installs.
+void NoFailureReceivers() {
+    FullScreenRefused = nullptr;
+    SoundOutputFailed = nullptr;
+}
+
 constexpr StartStep Steps[] = {
     // owner              power-on                 F6 and "Reset"       setting
     {"processor",         &ResetProcessor,         &RestartProcessor,   false},
@@ -51,6 +58,7 @@ constexpr StartStep Steps[] = {
     {"options",           &BuiltInOptions,         nullptr,             true},
     {"function keys",     &NoFunctionKeyCommands,  nullptr,             true},
     {"options listener",  &NoOptionsListener,      nullptr,             true},
+    {"failure receivers", &NoFailureReceivers,     nullptr,             true},
 };
 
 }  // namespace

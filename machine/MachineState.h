@@ -14,9 +14,10 @@ struct StartStep {
     // What F6 and "Reset" do to this owner; nullptr leaves it as it is.
     void (*reset)();
     // A setting rather than machine state: the built-in options and the
-    // commands and listener the application installs. The program's
-    // start-up has them from the new process (and installs its own before
-    // it powers on), so only PowerOnWithBuiltInSettings runs these steps.
+    // commands, listener and failure receivers the application installs.
+    // The program's start-up has them from the new process (and installs
+    // its own before it powers on), so only PowerOnWithBuiltInSettings runs
+    // these steps.
     bool setting;
 };
 

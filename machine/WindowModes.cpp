@@ -1,7 +1,5 @@
 #include "machine/WindowModes.h"
 
-#include <string>
-
 #include "core/Options.h"
 #include "machine/PausedPicture.h"
 #include "machine/Palette.h"
@@ -9,15 +7,16 @@
 namespace tevra {
 
 bool FullScreenStarted = false;
+void (*FullScreenRefused)() = nullptr;
 
 namespace {
 
 // The window's size when full screen was last entered from a window.
 bool DoubledBeforeFullScreen = false;
 
-// The full-screen messages have an empty caption and OK and Cancel; the
-// answer changes nothing.
-void ShowFullScreenError() { host::MessageBox("Errore", std::string(""), host::Buttons::OkCancel); }
+void ReportFullScreenRefused() {
+    if (FullScreenRefused) FullScreenRefused();
+}
 
 // Lays the window over the whole display: frame and caption above and left
 // of the screen's edges, the menu bar at the top, the client area below it.
@@ -34,7 +33,7 @@ bool LeaveFullScreen() {
         const bool left = host::SetFullScreen(false);
         FullScreenStarted = false;
         if (!left) {
-            ShowFullScreenError();
+            ReportFullScreenRefused();
             return false;
         }
     }
@@ -54,7 +53,7 @@ host::Size OuterSize(int clientWidth, int clientHeight) {
 bool StartFullScreen() {
     if (FullScreenStarted) return true;
     if (!host::SetFullScreen(true)) {
-        ShowFullScreenError();
+        ReportFullScreenRefused();
         return false;
     }
     FullScreenStarted = true;

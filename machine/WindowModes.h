@@ -25,11 +25,17 @@ namespace tevra {
 // The host is in its exclusive full-screen mode.
 extern bool FullScreenStarted;
 
+// Told when the host refuses to take its full-screen mode or to give it
+// back, at that moment: before whatever the move does next (a repaint, the
+// pointer shown). The application installs it and shows the message;
+// nothing is told while none is installed.
+extern void (*FullScreenRefused)();
+
 // The outer rectangle's size for a client area of this size.
 host::Size OuterSize(int clientWidth, int clientHeight);
 
 // Takes the host's full-screen mode unless it is taken already. A failure is
-// reported ("Errore", empty caption, OK and Cancel) and returns false.
+// reported to FullScreenRefused and returns false.
 bool StartFullScreen();
 
 // "Schermo intero": the option and its report first, then the host's mode;

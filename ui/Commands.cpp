@@ -9,7 +9,6 @@
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "files/MemorySnapshot.h"
-#include "files/ScreenImage.h"
 #include "ui/SnapshotCommands.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
@@ -19,7 +18,9 @@
 #include "machine/WindowModes.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
+#include "ui/MachineReports.h"
 #include "ui/MenuMarks.h"
+#include "ui/ScreenImageCommands.h"
 #include "ui/TapeCommands.h"
 #include "machine/WindowTitle.h"
 
@@ -174,7 +175,7 @@ void AfterResumedCommand() {
 
 void RunCommand(int id) {
     DispatchCommand(id);
-    if (TakeResumeRequest()) RunEmulation();
+    if (TakeResumeRequest()) ResumeEmulation();
     AfterResumedCommand();
 }
 

@@ -2,7 +2,7 @@
 //
 // Commands run only while the emulation is stopped. A command that should
 // resume the emulation when it is done calls RequestResume(); the caller
-// then runs RunEmulation() and, once that has returned, AfterResumedCommand()
+// then runs ResumeEmulation() and, once that has returned, AfterResumedCommand()
 // for what the command left to do after the emulation it resumed.
 // RunCommand does all three.
 #pragma once

@@ -12,6 +12,7 @@
 #include "machine/WindowModes.h"
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
+#include "ui/MachineReports.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 #include "ui/OpenFile.h"
@@ -43,6 +44,7 @@ StartUp InitialiseDialog(std::string& why) {
     closeRequested = false;
     firstPaintPending = true;
     ListenForOptionChanges();
+    InstallMachineReports();
     if (!host::OpenMainWindow(DefaultTitle, MainMenu(), why)) return StartUp::NoWindow;
     host::SetWindowIcon(WindowIcon());
     InstallSnapshotKeys();
@@ -50,7 +52,7 @@ StartUp InitialiseDialog(std::string& why) {
     InstallDroppedFileCommand();
 
     FilesInUse = FindFilePlaces();
-    LoadRom(FilesInUse.rom);
+    if (!LoadRom(FilesInUse.rom)) host::MessageBox("Non riesco a caricare la ROM");
     CompleteCreditLine(CreditPart::StartUp);
     PowerOnMachine();
     FixStartUpOptions();
@@ -78,7 +80,7 @@ void OnPaint() {
         EnterFullScreen();
         PaintWindow();
     } else {
-        RunEmulation();
+        ResumeEmulation();
     }
 }
 
@@ -91,7 +93,7 @@ void CloseHandler() {
         Options.lineTicks = SavedLineTicks;
         Options.romLoaderTrap = SavedRomLoaderTrap;
     }
-    WriteOptions();
+    if (const auto failed = WriteOptions()) host::MessageBox("Non riesco a salvare le opzioni in " + failed->string());
 }
 
 void Run() {
@@ -99,7 +101,7 @@ void Run() {
         const host::Event event = host::WaitEvent();
         switch (event.kind) {
         case host::EventKind::Paint: OnPaint(); break;
-        case host::EventKind::LeftButtonDown: RunEmulation(); break;
+        case host::EventKind::LeftButtonDown: ResumeEmulation(); break;
         case host::EventKind::Command:
             RunCommand(event.id);
             if (closeRequested) return;
@@ -114,7 +116,7 @@ void Run() {
             break;
         case host::EventKind::FileDropped:
             OpenDroppedFile();
-            if (TakeResumeRequest()) RunEmulation();
+            if (TakeResumeRequest()) ResumeEmulation();
             break;
         }
     }

@@ -6,11 +6,12 @@
 
 #include "tape/AudioFile.h"
 #include "files/PendingPoke.h"
-#include "files/ScreenImage.h"
 #include "ui/SnapshotCommands.h"
 #include "host/Host.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"
+#include "ui/FileMessages.h"
+#include "ui/ScreenImageCommands.h"
 #include "ui/TapeCommands.h"
 
 namespace tevra {
@@ -48,9 +49,9 @@ void OpenFileByName(const std::string& path) {
         OpenAudioFileNamed(path);
         RequestResume();
     } else if (ext == ".scr") {
-        if (ReadScreenImage(path)) PaintWindow();
+        if (LoadScreenImageFile(path)) PaintWindow();
     } else {
-        host::MessageBox("Non riesco ad aprire il file");
+        host::MessageBox(CannotOpenFileMessage);
     }
 }
 

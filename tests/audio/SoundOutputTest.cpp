@@ -65,6 +65,11 @@ void PushSamples(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) PushLineSample();
 }
 
+// The steps of the failed creations reported, in order; the application
+// turns them into messages (tests/ui/EmulatorDialogTest.cpp).
+std::vector<host::SoundOpen> Reported;
+void RecordFailure(host::SoundOpen step) { Reported.push_back(step); }
+
 class SoundOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +80,10 @@ protected:
         std::memset(SoundChunk, 0x55, sizeof SoundChunk);
         ChunkFill = 0;
         PlaySlot = PlaySlotNotStarted;
+        Reported.clear();
+        SoundOutputFailed = &RecordFailure;
     }
+    void TearDown() override { SoundOutputFailed = nullptr; }
 
     // A created buffer, with the creation's own events cleared.
     static void Open() {
@@ -102,29 +110,20 @@ TEST_F(SoundOutputTest, OpenCreatesTheBufferAndSilencesItsFirstTwoSlots) {
     EXPECT_TRUE(AllEqual(BufferBytes(0, 2000), 128));
     EXPECT_EQ(testhost::PlaybackBuffer[2000], 0) << "only the first 2000 bytes are written";
     EXPECT_FALSE(testhost::PlaybackPlaying) << "a created buffer is stopped";
+    EXPECT_TRUE(Reported.empty());
     EXPECT_TRUE(testhost::Messages.empty());
 }
 
-struct CreationFailure {
-    host::SoundOpen result;
-    const char* message;
-    host::Answer answer;  // the user's choice, which must make no difference
-};
+class SoundOutputCreationFailure : public SoundOutputTest, public ::testing::WithParamInterface<host::SoundOpen> {};
 
-class SoundOutputCreationFailure : public SoundOutputTest, public ::testing::WithParamInterface<CreationFailure> {};
-
-TEST_P(SoundOutputCreationFailure, ShowsItsMessageAndNothingTouchesTheMissingBuffer) {
-    const CreationFailure& c = GetParam();
-    testhost::PlaybackOpenResult = c.result;
-    testhost::QueuedAnswers = {c.answer};
+TEST_P(SoundOutputCreationFailure, ReportsItsStepAndNothingTouchesTheMissingBuffer) {
+    const host::SoundOpen step = GetParam();
+    testhost::PlaybackOpenResult = step;
 
     EXPECT_FALSE(OpenSoundOutput());
 
-    ASSERT_EQ(testhost::Messages.size(), 1u);
-    EXPECT_EQ(testhost::Messages[0].text, c.message);
-    ASSERT_TRUE(testhost::Messages[0].caption.has_value()) << "empty caption, not the application's name";
-    EXPECT_EQ(*testhost::Messages[0].caption, "");
-    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::OkCancel);
+    EXPECT_EQ(Reported, std::vector<host::SoundOpen>{step});
+    EXPECT_TRUE(testhost::Messages.empty()) << "the application shows the message";
 
     // The program goes on in "Standard" mode without a buffer: a whole run
     // of the loop, a chunk wrap included, and every stop and restart.
@@ -137,16 +136,12 @@ TEST_P(SoundOutputCreationFailure, ShowsItsMessageAndNothingTouchesTheMissingBuf
     BeginLoopSound();
     EXPECT_TRUE(testhost::PlaybackEvents.empty()) << "first: " << Describe(testhost::PlaybackEvents.front());
     EXPECT_FALSE(testhost::PlaybackPlaying);
-    EXPECT_EQ(testhost::Messages.size(), 1u) << "only the creation reports anything";
+    EXPECT_EQ(Reported.size(), 1u) << "only the creation reports anything";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachStep, SoundOutputCreationFailure,
-    ::testing::Values(CreationFailure{host::SoundOpen::DeviceFailed, "ERRORE: DirectSoundCreate", host::Answer::Ok},
-                      CreationFailure{host::SoundOpen::CooperationFailed, "ERRORE: SetCooperativeLevel",
-                                      host::Answer::Cancel},
-                      CreationFailure{host::SoundOpen::BufferFailed, "ERRORE: DirectSoundBuffer",
-                                      host::Answer::Cancel}));
+INSTANTIATE_TEST_SUITE_P(EachStep, SoundOutputCreationFailure,
+                         ::testing::Values(host::SoundOpen::DeviceFailed, host::SoundOpen::CooperationFailed,
+                                           host::SoundOpen::BufferFailed));
 
 TEST_F(SoundOutputTest, AReleasedBufferIsNotTouchedUntilItIsCreatedAgain) {
     OpenAndEnterLoop();
@@ -161,11 +156,11 @@ TEST_F(SoundOutputTest, AReleasedBufferIsNotTouchedUntilItIsCreatedAgain) {
     RestartSound(true);
     EXPECT_TRUE(testhost::PlaybackEvents.empty()) << "first: " << Describe(testhost::PlaybackEvents.front());
 
-    // Made again when the device has gone: its message, then the same
+    // Made again when the device has gone: its report, then the same
     // silence, with the user's choice still in the options.
     testhost::PlaybackOpenResult = host::SoundOpen::DeviceFailed;
     EXPECT_FALSE(OpenSoundOutput());
-    EXPECT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(Reported, std::vector<host::SoundOpen>{host::SoundOpen::DeviceFailed});
     BeginLoopSound();
     PushSamples(3000);
     StopSound();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -238,7 +239,7 @@ TEST_F(ConfigTest, SavedOptionsReadBack) {
         WriteFile(config_, Bytes(22, 0xAA));
         Options = c.saved;
         ASSERT_TRUE(OpenConfigForWriting(config_));
-        WriteOptions();
+        EXPECT_EQ(WriteOptions(), std::nullopt);
         EXPECT_EQ(ReadFile(config_, MostBytes), c.file);
 
         Options = OptionState{};
@@ -449,14 +450,13 @@ TEST_F(ConfigTest, RomImageFillsTheRomArea) {
     }
 }
 
-TEST_F(ConfigTest, MissingRomIsReportedAndLeavesTheRomArea) {
+// Start-up shows the message (tests/ui/EmulatorDialogTest.cpp).
+TEST_F(ConfigTest, MissingRomFailsAndLeavesTheRomArea) {
     std::fill(Memory, Memory + 0x4000, uint8_t{0x5A});
     EXPECT_FALSE(LoadRom(folder_ / "rom.bin"));
+    EXPECT_FALSE(LoadRom(folder_)) << "a folder is no ROM image";
 
-    ASSERT_EQ(testhost::Messages.size(), 1u);
-    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a caricare la ROM");
-    EXPECT_FALSE(testhost::Messages[0].caption.has_value());
-    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::Ok);
+    EXPECT_TRUE(testhost::Messages.empty());
     EXPECT_TRUE(std::all_of(Memory, Memory + 0x4000, [](uint8_t b) { return b == 0x5A; }));
 }
 
@@ -480,13 +480,13 @@ TEST_F(ConfigTest, AbnormalEndKeepsThePreviousFile) {
     ASSERT_TRUE(OpenConfigForWriting(config_));
     EXPECT_TRUE(Listing(folder_).empty());
     Options = BaseOptions;
-    WriteOptions();  // the close handler creates it
+    EXPECT_EQ(WriteOptions(), std::nullopt);  // the close handler creates it
     EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
 }
 
-// A check that failed at start-up saves nothing at the close, and says so
-// with the file's path before the program ends.
+// A check that failed at start-up saves nothing at the close, and returns
+// the file's path for the close's message.
 TEST_F(ConfigTest, FailedCheckSavesNothingAndSaysSo) {
     // The folder does not exist at start-up; it appears before the close.
     const fs::path later = folder_ / "later";
@@ -494,12 +494,8 @@ TEST_F(ConfigTest, FailedCheckSavesNothingAndSaysSo) {
     fs::create_directory(later);
     Options = BaseOptions;
     ASSERT_TRUE(testhost::Messages.empty()) << "the check itself reports nothing";
-    WriteOptions();
+    EXPECT_EQ(WriteOptions(), std::optional<fs::path>(later / "TEVRA.CFG"));
     EXPECT_TRUE(Listing(later).empty());
-    ASSERT_EQ(testhost::Messages.size(), 1u);
-    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + (later / "TEVRA.CFG").string());
-    EXPECT_FALSE(testhost::Messages[0].caption.has_value()) << "the application's name";
-    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::Ok);
 
     // The temporary file's place is taken.
     WriteFile(config_, BaseBytes);
@@ -508,15 +504,13 @@ TEST_F(ConfigTest, FailedCheckSavesNothingAndSaysSo) {
     EXPECT_FALSE(OpenConfigForWriting(config_));
     fs::remove_all(temporary_);
     Options = BuiltIn;
-    WriteOptions();
+    EXPECT_EQ(WriteOptions(), std::optional<fs::path>(config_));
     EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG", "later"}));
-    ASSERT_EQ(testhost::Messages.size(), 2u);
-    EXPECT_EQ(testhost::Messages[1].text, "Non riesco a salvare le opzioni in " + config_.string());
 }
 
 // Each way the save can fail at close leaves the previous file and no
-// temporary file of ours, and is reported with the file's path.
+// temporary file of ours, and returns the file's path.
 TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
     struct Case {
         const char* name;
@@ -551,7 +545,6 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& name : Listing(folder_)) fs::remove_all(folder_ / name);
-        testhost::Messages.clear();
         WriteFile(config_, BaseBytes);
         ASSERT_TRUE(OpenConfigForWriting(config_));
         if (!c.breakSave()) {
@@ -559,7 +552,7 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
             continue;
         }
         Options = BuiltIn;
-        WriteOptions();
+        EXPECT_EQ(WriteOptions(), std::optional<fs::path>(config_));
 
         EXPECT_EQ(Listing(folder_), c.listing);
         if (c.configIntact) {
@@ -567,8 +560,6 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
         } else {
             EXPECT_EQ(Listing(config_), (std::set<std::string>{"keep"}));
         }
-        ASSERT_EQ(testhost::Messages.size(), 1u);
-        EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + config_.string());
     }
 }
 
@@ -580,12 +571,10 @@ TEST_F(ConfigTest, ReadOnlyFolderKeepsThePreviousFile) {
     if (std::ofstream(folder_ / "probe")) GTEST_SKIP() << "this user writes into read-only folders";
 
     Options = BuiltIn;
-    WriteOptions();
+    EXPECT_EQ(WriteOptions(), std::optional<fs::path>(config_));
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(Listing(folder_), (std::set<std::string>{"TEVRA.CFG"}));
     EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
-    ASSERT_EQ(testhost::Messages.size(), 1u);
-    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + config_.string());
 }
 
 // One save per check, as the file of a run is written once at its close.
@@ -593,13 +582,12 @@ TEST_F(ConfigTest, SaveHappensOncePerCheck) {
     WriteFile(config_, Bytes(22, 0));
     ASSERT_TRUE(OpenConfigForWriting(config_));
     Options = BaseOptions;
-    WriteOptions();
+    EXPECT_EQ(WriteOptions(), std::nullopt);
     ASSERT_EQ(ReadFile(config_, MostBytes), BaseBytes);
 
     Options = BuiltIn;
-    WriteOptions();
+    EXPECT_EQ(WriteOptions(), std::nullopt) << "nothing failed";
     EXPECT_EQ(ReadFile(config_, MostBytes), BaseBytes);
-    EXPECT_TRUE(testhost::Messages.empty()) << "nothing failed";
 }
 
 // ---- where the files are ----

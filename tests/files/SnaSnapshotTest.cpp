@@ -1,6 +1,6 @@
 // .sna snapshots byte by byte: the header both ways, the flag bytes, the
-// interrupt byte, R, the pushed program counter, short and long files, the
-// round trip and saves that fail.
+// interrupt byte, R, the pushed program counter, short and long files and
+// the round trip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,72 +258,6 @@ TEST_F(SnaTest, SaveAndLoadRestoreTheMachine) {
     EXPECT_EQ(BorderColour, 5);
     // All of RAM, the two bytes below SP holding PC since the save.
     EXPECT_EQ(Bytes(Memory + 0x4000, Memory + 0x10000), ram);
-}
-
-class SnaFileTest : public SnaTest {
-protected:
-    std::set<std::string> Listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
-        return names;
-    }
-    testsupport::TempFolder folder_{"tevra-sna"};
-};
-
-TEST_F(SnaFileTest, SaveWritesTheWholeFileAndReadsBack) {
-    DistinctMachine();
-    const fs::path file = folder_ / "gioco.sna";
-    WriteFile(file, Bytes(100, 0xAA));  // overwritten without a question
-    ASSERT_TRUE(WriteSnaFile(file));
-    const Bytes saved = ReadFile(file);
-    EXPECT_EQ(saved.size(), 49179u);
-    EXPECT_EQ(saved, EncodeSna());
-    EXPECT_EQ(Listing(), (std::set<std::string>{"gioco.sna"}));
-    EXPECT_TRUE(testhost::Messages.empty());
-
-    Cpu = Z80State{};
-    ASSERT_TRUE(ReadSnaFile(file));
-    EXPECT_EQ(Cpu.PC, 0x6789);
-    EXPECT_EQ(Cpu.HL, 0x8899);
-
-    EXPECT_FALSE(ReadSnaFile(folder_ / "missing.sna"));
-    ASSERT_EQ(testhost::Messages.size(), 1u);
-    EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
-    EXPECT_FALSE(testhost::Messages[0].caption.has_value());
-}
-
-// A save that cannot be opened or written reports it, and a good file that
-// was there keeps its bytes.
-TEST_F(SnaFileTest, FailedSaveReportsAndKeepsThePreviousFile) {
-    const Bytes good(49179, 0x5A);
-    const fs::path file = folder_ / "buono.sna";
-    const struct {
-        const char* name;
-        fs::path target;
-        bool arrange;  // true: make the temporary file a link to /dev/full
-    } cases[] = {
-        {"folder missing", folder_ / "nessuna" / "x.sna", false},
-        {"name is a folder", folder_, false},
-        {"disk full part-way", file, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testhost::Messages.clear();
-        for (const auto& name : Listing()) fs::remove_all(folder_ / name);
-        WriteFile(file, good);
-        if (c.arrange) {
-            if (!fs::exists("/dev/full")) {
-                std::cout << "[  SKIPPED ] " << c.name << ": no /dev/full here\n";
-                continue;
-            }
-            fs::create_symlink("/dev/full", folder_ / "buono.sna.tmp");
-        }
-        EXPECT_FALSE(WriteSnaFile(c.target));
-        ASSERT_EQ(testhost::Messages.size(), 1u);
-        EXPECT_EQ(testhost::Messages[0].text, "Errore in scrittura");
-        EXPECT_EQ(ReadFile(file), good);
-        EXPECT_EQ(Listing(), (std::set<std::string>{"buono.sna"}));
-    }
 }
 
 }  // namespace

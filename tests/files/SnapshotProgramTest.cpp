@@ -9,6 +9,7 @@
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
+#include "files/SafeFile.h"
 #include "files/SnaSnapshot.h"
 #include "files/Z80Snapshot.h"
 #include "host/test/TestHost.h"
@@ -95,14 +96,16 @@ TEST(SnapshotProgramTest, ConvertedFilesLoadToTheSameMachineAndRunOn) {
     testsupport::RunFor(37);
 
     const testsupport::TempFolder folder("tevra-program");
-    ASSERT_TRUE(WriteSnaFile(folder / "running.sna"));
+    ASSERT_TRUE(WriteFileWhole(folder / "running.sna", EncodeSna()));
     ASSERT_TRUE(testhost::Messages.empty());
 
     // The .sna itself: the machine as it was, the pushed PC below SP included.
     const MachineState saved = Now();
     ASSERT_GE(saved.PC, 0x8000) << "saved in the middle of the program";
     Cpu = Z80State{};
-    ASSERT_TRUE(ReadSnaFile(folder / "running.sna"));
+    const auto sna = ReadFileWhole(folder / "running.sna", SnaBytes);
+    ASSERT_TRUE(sna);
+    LoadSna(*sna);
     const MachineState loaded = Now();
     EXPECT_EQ(loaded, saved) << Describe(loaded) << "\n" << Describe(saved);
 

@@ -263,37 +263,5 @@ TEST_F(Z80Test, DamagedBlocksStayInsideMemory) {
     ExpectRomUntouched();
 }
 
-TEST_F(Z80Test, FileMessages) {
-    const testsupport::TempFolder folder("tevra-z80");
-    const auto write = [&](const char* name, const Bytes& bytes) {
-        testsupport::WriteFile(folder / name, bytes);
-        return folder / name;
-    };
-    const struct {
-        const char* name;
-        Bytes bytes;
-        bool create;
-        const char* message;
-    } cases[] = {
-        {"missing.z80", {}, false, "Non riesco ad aprire il file"},
-        {"mgt.z80", Z80Later(Header, 54, 0, 3, {}), true, "Errore: hardware non supportato"},
-        {"short.z80", Bytes(31, 0), true, "Errore: formato non corretto"},
-        {"good.z80", Z80Version1(Header, Ram()), true, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testhost::Messages.clear();
-        const auto path = c.create ? write(c.name, c.bytes) : folder / c.name;
-        EXPECT_EQ(ReadZ80File(path), c.message == nullptr);
-        if (c.message) {
-            ASSERT_EQ(testhost::Messages.size(), 1u);
-            EXPECT_EQ(testhost::Messages[0].text, c.message);
-            EXPECT_FALSE(testhost::Messages[0].caption.has_value());
-        } else {
-            EXPECT_TRUE(testhost::Messages.empty());
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tevra

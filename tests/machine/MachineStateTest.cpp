@@ -19,6 +19,7 @@
 #include "machine/FrameLoop.h"
 #include "machine/MachineState.h"
 #include "machine/Renderer.h"
+#include "machine/WindowModes.h"
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
 #include "tape/TapImage.h"
@@ -32,6 +33,7 @@ bool DeferredRan = false;
 void MarkDeferredRan() { DeferredRan = true; }
 void SomeCommand() {}
 void SomeListener(OptionGroup) {}
+void SomeSoundFailure(host::SoundOpen) {}
 
 struct Probe {
     const char* what;
@@ -95,6 +97,8 @@ const Probe Probes[] = {
      [] { return FunctionKeyCommands.openTape == nullptr; }, true, false},
     {"options listener", [] { OptionsChangedListener = &SomeListener; },
      [] { return OptionsChangedListener == nullptr; }, true, false},
+    {"failure receivers", [] { FullScreenRefused = &SomeCommand; SoundOutputFailed = &SomeSoundFailure; },
+     [] { return FullScreenRefused == nullptr && SoundOutputFailed == nullptr; }, true, false},
 };
 
 class MachineStart : public ::testing::TestWithParam<Probe> {

@@ -116,6 +116,8 @@ TEST_F(EmulatorDialogTest, StartUpWithoutFilesKeepsTheStartStateAndTheResourceMa
     ASSERT_EQ(Start(), StartUp::Complete) << "a missing ROM does not stop the start-up";
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco a caricare la ROM");
+    EXPECT_FALSE(testhost::Messages[0].caption.has_value());
+    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::Ok);
     EXPECT_EQ(AboutRomLine(), "ROM: nessuna");
 
     EXPECT_EQ(Options.highVideoSync, 0);
@@ -178,10 +180,11 @@ TEST_F(EmulatorDialogTest, SoundFailureIsReportedAndTheStartUpGoesOn) {
     const struct {
         host::SoundOpen result;
         const char* message;
+        host::Answer answer;  // the user's choice, which must make no difference
     } cases[] = {
-        {host::SoundOpen::DeviceFailed, "ERRORE: DirectSoundCreate"},
-        {host::SoundOpen::CooperationFailed, "ERRORE: SetCooperativeLevel"},
-        {host::SoundOpen::BufferFailed, "ERRORE: DirectSoundBuffer"},
+        {host::SoundOpen::DeviceFailed, "ERRORE: DirectSoundCreate", host::Answer::Ok},
+        {host::SoundOpen::CooperationFailed, "ERRORE: SetCooperativeLevel", host::Answer::Cancel},
+        {host::SoundOpen::BufferFailed, "ERRORE: DirectSoundBuffer", host::Answer::Cancel},
     };
     // "Standard" chosen, 100 %; a 640 x 480 window and the Cursor joystick.
     Bytes standard = SavedFile;
@@ -192,6 +195,7 @@ TEST_F(EmulatorDialogTest, SoundFailureIsReportedAndTheStartUpGoesOn) {
         testhost::Reset();
         testhost::CounterStep = 75;
         testhost::PlaybackOpenResult = c.result;
+        testhost::QueuedAnswers = {c.answer};
         WriteFile(folder_ / "TEVRA.CFG", standard);
         Options = OptionState{};
 
@@ -276,6 +280,25 @@ TEST_F(EmulatorDialogTest, StartedInFullScreenItIsCompleteAtTheFirstPaint) {
     EXPECT_EQ(CountingRuns([] { tevra::Run(); }), 1);
     EXPECT_GT(testhost::CursorHides, 0);
     EXPECT_EQ(testhost::ClientWidth, 0) << "no window output: the client area is never sized";
+}
+
+// An option file that the start-up's check found unwritable is not saved,
+// and the close says so with the file's path before the program ends.
+TEST_F(EmulatorDialogTest, CloseSaysWhenTheOptionsCannotBeSaved) {
+    WriteFile(folder_ / "TEVRA.CFG", SavedFile);
+    fs::create_directory(folder_ / "TEVRA.CFG.tmp");  // where the save would write
+    WriteFile(folder_ / "TEVRA.CFG.tmp" / "keep", {1});
+    ASSERT_EQ(Start(), StartUp::Complete);
+    ASSERT_TRUE(testhost::Messages.empty());
+
+    testhost::Events = {{host::EventKind::Command, menu::TvEmulation}, {host::EventKind::Close}};
+    tevra::Run();
+    EXPECT_TRUE(closeRequested);
+    ASSERT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(testhost::Messages[0].text, "Non riesco a salvare le opzioni in " + FilesInUse.config.string());
+    EXPECT_FALSE(testhost::Messages[0].caption.has_value()) << "the application's name";
+    EXPECT_EQ(testhost::Messages[0].buttons, host::Buttons::Ok);
+    EXPECT_EQ(ReadFile(folder_ / "TEVRA.CFG"), SavedFile);
 }
 
 TEST_F(EmulatorDialogTest, CloseBoxAndEsciSaveTheSameBytes) {

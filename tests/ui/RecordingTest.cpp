@@ -351,7 +351,13 @@ TEST_F(RecordingTest, ABlockThatCannotBeLockedStopsTheLoopWithItsMessage) {
     ASSERT_TRUE(StartLiveInput());
     Options.highVideoSync = 1;
     testhost::CaptureLockFails = true;
-    const int frames = testsupport::RunFrames([](int frame) { return frame < 50; });
+    int frames = 0;
+    testhost::OnFrame = [&] {
+        if (++frames == 50) testhost::PressMouse(host::MouseButton::Left);
+    };
+    ResumeEmulation();
+    testhost::OnFrame = nullptr;
+    testhost::ReleaseMouse(host::MouseButton::Left);
     EXPECT_LE(frames, 2);
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Errore: Lock");

@@ -1,7 +1,11 @@
 // The snapshot commands: their dialogs, the poke cleared first, the choice
 // of loader by the name's last letter, the title, resuming after a load,
-// and F2/F3 in the running emulation.
+// the messages of files that cannot be read, are refused or cannot be
+// saved, and F2/F3 in the running emulation.
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
 
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
@@ -21,6 +25,17 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         host::SetWindowTitle(DefaultTitle);
+    }
+
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    void Save(const fs::path& file) {
+        testhost::FileAnswers = {file.string()};
+        DispatchCommand(menu::SaveSnapshot);
     }
 };
 
@@ -85,6 +100,96 @@ TEST_F(SnapshotCommandsTest, CancelOrFailureClearsThePokeAndStaysPaused) {
         if (c.message) {
             ASSERT_EQ(testhost::Messages.size(), 1u);
             EXPECT_EQ(testhost::Messages[0].text, c.message);
+        } else {
+            EXPECT_TRUE(testhost::Messages.empty());
+        }
+    }
+}
+
+TEST_F(SnapshotCommandsTest, SaveWritesTheWholeFileAndReadsBack) {
+    Cpu.PC = 0x6789;
+    Cpu.SP = 0x9000;
+    Cpu.HL = 0x8899;
+    const fs::path file = folder_ / "gioco.sna";
+    WriteFile(file, Bytes(100, 0xAA));  // overwritten without a question
+    Save(file);
+    const Bytes saved = ReadFile(file);
+    EXPECT_EQ(saved.size(), 49179u);
+    EXPECT_EQ(saved, EncodeSna());
+    EXPECT_EQ(Listing(), (std::set<std::string>{"gioco.sna"}));
+    EXPECT_TRUE(testhost::Messages.empty());
+
+    Cpu = Z80State{};
+    ASSERT_TRUE(LoadSnapshotFile(file.string()));
+    EXPECT_EQ(Cpu.PC, 0x6789);
+    EXPECT_EQ(Cpu.HL, 0x8899);
+
+    EXPECT_FALSE(LoadSnapshotFile((folder_ / "missing.sna").string()));
+    ASSERT_EQ(testhost::Messages.size(), 1u);
+    EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
+    EXPECT_FALSE(testhost::Messages[0].caption.has_value());
+}
+
+// A save that cannot be opened or written reports it, and a good file that
+// was there keeps its bytes.
+TEST_F(SnapshotCommandsTest, FailedSaveReportsAndKeepsThePreviousFile) {
+    const Bytes good(49179, 0x5A);
+    const fs::path file = folder_ / "buono.sna";
+    const struct {
+        const char* name;
+        fs::path target;
+        bool arrange;  // true: make the temporary file a link to /dev/full
+    } cases[] = {
+        {"folder missing", folder_ / "nessuna" / "x.sna", false},
+        {"name is a folder", folder_, false},
+        {"disk full part-way", file, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        for (const auto& name : Listing()) fs::remove_all(folder_ / name);
+        WriteFile(file, good);
+        if (c.arrange) {
+            if (!fs::exists("/dev/full")) {
+                std::cout << "[  SKIPPED ] " << c.name << ": no /dev/full here\n";
+                continue;
+            }
+            fs::create_symlink("/dev/full", folder_ / "buono.sna.tmp");
+        }
+        Save(c.target);
+        ASSERT_EQ(testhost::Messages.size(), 1u);
+        EXPECT_EQ(testhost::Messages[0].text, "Errore in scrittura");
+        EXPECT_EQ(ReadFile(file), good);
+        EXPECT_EQ(Listing(), (std::set<std::string>{"buono.sna"}));
+    }
+}
+
+// Each way a .z80 file fails has its message, without a caption; a good one
+// has none.
+TEST_F(SnapshotCommandsTest, Z80FileMessages) {
+    Bytes header(30, 0);
+    header[6] = 0x34;  // PC 0x1234
+    header[7] = 0x12;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool create;
+        const char* message;
+    } cases[] = {
+        {"missing.z80", {}, false, "Non riesco ad aprire il file"},
+        {"mgt.z80", testsupport::Z80Later(header, 54, 0, 3, {}), true, "Errore: hardware non supportato"},
+        {"short.z80", Bytes(31, 0), true, "Errore: formato non corretto"},
+        {"good.z80", testsupport::Z80Version1(header, Bytes(0xC000, 0)), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        if (c.create) WriteFile(folder_ / c.name, c.bytes);
+        EXPECT_EQ(LoadSnapshotFile((folder_ / c.name).string()), c.message == nullptr);
+        if (c.message) {
+            ASSERT_EQ(testhost::Messages.size(), 1u);
+            EXPECT_EQ(testhost::Messages[0].text, c.message);
+            EXPECT_FALSE(testhost::Messages[0].caption.has_value());
         } else {
             EXPECT_TRUE(testhost::Messages.empty());
         }

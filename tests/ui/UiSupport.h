@@ -28,6 +28,7 @@
 #include "ui/Commands.h"
 #include "ui/Dialogs.h"
 #include "ui/EmulatorDialog.h"
+#include "ui/MachineReports.h"
 #include "ui/MenuMarks.h"
 #include "ui/MenuResource.h"
 #include "machine/WindowTitle.h"
@@ -73,6 +74,8 @@ protected:
         testsupport::PowerOn();
         // The menu shows what the machine's layer changes, as after start-up.
         ListenForOptionChanges();
+        // The machine's reports shown as the application shows them.
+        InstallMachineReports();
         ReleaseFullScreen();
         closeRequested = false;
         // Nothing left over from an earlier test's command (the power-on

@@ -1,0 +1,23 @@
+// The screen-image commands with their file dialogs: "Apri immagine..."
+// loads a .scr file into display memory, "Salva immagine..." saves display
+// memory as one.
+#pragma once
+
+#include <filesystem>
+
+namespace tevra {
+
+// Asks for a file and loads it (LoadScreenImageFile). Returns true when a
+// whole image was loaded: the caller then repaints the window.
+bool LoadScreenImage();
+
+// The load without the dialog. A file that cannot be read changes nothing
+// and gets "Non riesco ad aprire il file"; one that ends early leaves what
+// LoadScr leaves and gets "Errore: formato file non valido".
+bool LoadScreenImageFile(const std::filesystem::path& file);
+
+// Asks for a name and writes display memory there; a file that cannot be
+// written whole gets "Errore in scrittura".
+void SaveScreenImage();
+
+}  // namespace tevra
