@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace tevra {
 
 namespace {
@@ -53,6 +55,9 @@ bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> 
     std::error_code error;
     const auto status = std::filesystem::status(target, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return WriteAll(target, bytes);
+    // A file the user may not write (read-only) keeps its bytes, as it would
+    // if it were written in place: the rename would otherwise replace it.
+    if (std::filesystem::exists(status) && ::access(target.c_str(), W_OK) != 0) return false;
 
     const std::filesystem::path temporary = TemporaryFileFor(target);
     const bool written = WriteAll(temporary, bytes);

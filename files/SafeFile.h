@@ -22,7 +22,8 @@ std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& f
 // file once every byte is out; on any failure the temporary file is removed
 // and the file keeps what it held. A link is followed, so the file it names
 // is the one replaced. A target that exists but is not a regular file (a
-// device, say) is written in place. Returns true when the whole file was
+// device, say) is written in place; one the user may not write (read-only)
+// is refused and keeps its bytes. Returns true when the whole file was
 // written.
 bool WriteFileWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 

@@ -3,34 +3,26 @@
 // written in place.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "files/SafeFile.h"
+#include "tests/support/TestFiles.h"
 
 namespace tevra {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Bytes;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 Bytes Pattern(std::size_t size) {
     Bytes bytes(size);
@@ -40,22 +32,14 @@ Bytes Pattern(std::size_t size) {
 
 class SafeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        folder_ = fs::temp_directory_path() /
-                  ("tevra-safefile-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::set<std::string> Listing() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
-    fs::path folder_;
+    testsupport::TempFolder folder_{"tevra-safefile"};
 };
 
 // ---- reading ----
@@ -131,6 +115,29 @@ TEST_F(SafeFileTest, WriteReplacesTheFileALinkNames) {
 // A target that is not a regular file is written in place: no temporary
 // file is made beside a device, and its own failure is the write's. (The
 // failures of regular files are the snapshot and option tests' cases.)
+// A file its user may not write keeps its bytes, as an in-place write would
+// leave it, although the folder would let a new file replace it. Checked by a
+// user without root's rights: a child process that gives them up.
+TEST_F(SafeFileTest, AReadOnlyFileIsNotReplaced) {
+    const fs::path file = folder_ / "locked.scr";
+    WriteFile(file, Pattern(6912));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder_.path(), fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::_exit(WriteFileWhole(file, Pattern(10)) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not give up root's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only file was replaced";
+    EXPECT_EQ(ReadFile(file), Pattern(6912));
+    EXPECT_EQ(Listing(), (std::set<std::string>{"locked.scr"}));
+}
+
 TEST_F(SafeFileTest, ADeviceIsWrittenInPlace) {
     if (!fs::exists("/dev/full") || !fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/full or /dev/null here";
     EXPECT_TRUE(WriteFileWhole("/dev/null", Pattern(50)));
