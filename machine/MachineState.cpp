@@ -6,6 +6,7 @@
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "machine/FrameLoop.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
@@ -16,6 +17,7 @@ void PowerOnMachine() {
     ResetLoopState();
     ResetSoundState();
     ClearPendingPoke();
+    ResetTapeInput();
 }
 
 void ResetMachine() {

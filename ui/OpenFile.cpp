@@ -4,13 +4,13 @@
 #include <cctype>
 #include <filesystem>
 
-#include "tape/AudioFile.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
 #include "ui/SnapshotCommands.h"
 #include "host/Host.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"
+#include "ui/RecordingCommands.h"
 #include "ui/TapeCommands.h"
 
 namespace tevra {

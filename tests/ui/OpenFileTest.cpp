@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tape/AudioFile.h"
+#include "tape/TapeInput.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
@@ -53,12 +54,11 @@ protected:
         UiTest::SetUp();
         host::SetWindowTitle(DefaultTitle);
         InstallDroppedFileCommand();
-        CloseAudioFileStream();
-        AudioFileRate = 44100;
+        ResetTapeInput();
     }
     void TearDown() override {
         FunctionKeyCommands = FunctionKeyCommandSet{};
-        CloseAudioFileStream();
+        ResetTapeInput();
         UiTest::TearDown();
     }
 
@@ -125,10 +125,7 @@ TEST_F(OpenFileTest, TheExtensionChoosesTheCommand) {
         // Start from a machine that shows every change.
         Cpu = Z80State{};
         PendingPoke = {0x9000, 0x12};
-        TapImage = TapImageState{};
-        TapeInputSource = 0;
-        CloseAudioFileStream();
-        AudioFileRate = 44100;
+        ResetTapeInput();
         host::SetWindowTitle(DefaultTitle);
         testhost::Messages.clear();
         testhost::Presentations = 0;

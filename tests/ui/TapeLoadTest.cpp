@@ -12,7 +12,7 @@
 
 #include "tape/TapImage.h"
 #include "core/Options.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "core/Z80State.h"
 #include "host/Host.h"
 #include "host/test/TestHost.h"
@@ -60,8 +60,7 @@ protected:
     }
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
-        TapImage = TapImageState{};
-        TapeInputSource = 0;
+        ResetTapeInput();
     }
 
     // Runs a tool in the temporary folder; the test fails when it does.
@@ -86,7 +85,7 @@ protected:
         OpenTape();
         EXPECT_TRUE(TakeResumeRequest());
         // The trap serves only the ROM whose loader it knows.
-        EXPECT_EQ(TapeInputSource, trap && !rom ? 0 : 2);
+        EXPECT_EQ(TapeInputSource, trap && !rom ? TapeSource::None : TapeSource::TapeSignal);
         const std::vector<Keystroke>& keys = rom ? SpeltLoadQuotes : LoadQuotes;
         const int typing = TypingFrames(keys);
         return RunFrames([&](int frame) {

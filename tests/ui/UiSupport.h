@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tape/TapImage.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "files/Config.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
@@ -100,7 +100,7 @@ protected:
         WriteOptions();
         ReleaseFullScreen();
         TapImage = TapImageState{};
-        TapeInputSource = 0;
+        StopTapeInput();
         testhost::OnFrame = nullptr;
         fs::current_path(previous_);
         fs::remove_all(folder_);
