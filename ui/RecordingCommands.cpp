@@ -28,13 +28,8 @@ const char* StartFailureText(LiveInputStart start) {
 }  // namespace
 
 void OpenAudioFile() {
-    host::FileDialog dialog;
-    dialog.title = "Apri file audio";
-    dialog.filterName = "Snapshot (*.WAV, *.RAW)";
-    dialog.pattern = "*.wav;*.raw";
-    dialog.defaultExtension = "RAW";
-    dialog.mustExist = true;
-    const std::optional<std::string> path = host::ChooseOpenFile(dialog);
+    const std::optional<std::string> path =
+        host::ChooseOpenFile({"Apri file audio", "Snapshot (*.WAV, *.RAW)", "*.wav;*.raw", "RAW", true});
     if (path)
         OpenAudioFileNamed(*path);
     else

@@ -58,13 +58,7 @@ DialogData InitCatalogue() {
 
 void OpenTape() {
     ClearPendingPoke();
-    host::FileDialog chooser;
-    chooser.title = "Apri tape";
-    chooser.filterName = "Tape (*.tap)";
-    chooser.pattern = "*.tap";
-    chooser.defaultExtension = "TAP";
-    chooser.mustExist = true;
-    if (const auto path = host::ChooseOpenFile(chooser))
+    if (const auto path = host::ChooseOpenFile({"Apri tape", "Tape (*.tap)", "*.tap", "TAP", true}))
         OpenTapeFile(*path);
     else
         RequestResume();
