@@ -20,6 +20,13 @@ void SelectTapeSignalOrTrap() {
 
 void StopTapeInput() { SelectTapeSource(TapeSource::None); }
 
+void TakeTapeSample(TapeSource source) {
+    const uint8_t sample = source == TapeSource::AudioFile    ? NextAudioFileSample()
+                           : source == TapeSource::TapeSignal ? NextSignalSample()
+                                                              : NextCaptureSample();
+    EarLevel = sample > 128 ? 0x40 : 0;
+}
+
 void ResetTapeInput() {
     StopTapeInput();
     TapeSampleClock = 0;

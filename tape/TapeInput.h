@@ -55,6 +55,10 @@ void StopTapeInput();
 // released) with an empty block.
 void ResetTapeInput();
 
+// Takes the next sample of `source` into EarLevel. Out of line: a sample is
+// due only every 79 T-states or more, the check after every instruction.
+void TakeTapeSample(TapeSource source);
+
 // One tape sample when one is due, for the source in force; called by the
 // frame loop after every instruction. The live input is read only by the
 // line-timed loop. Returns true when the source failed (a capture block
@@ -67,10 +71,7 @@ inline bool SampleTape() {
     const uint32_t period = source == TapeSource::AudioFile ? AudioFileStep(AudioFileRate) : TapeSamplePeriod;
     if (TapeSampleClock < period) return false;
     TapeSampleClock -= period;
-    const uint8_t sample = source == TapeSource::AudioFile    ? NextAudioFileSample()
-                           : source == TapeSource::TapeSignal ? NextSignalSample()
-                                                              : NextCaptureSample();
-    EarLevel = sample > 128 ? 0x40 : 0;
+    TakeTapeSample(source);
     return LineTimed && CaptureLockFailed;
 }
 
