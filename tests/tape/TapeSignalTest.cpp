@@ -19,15 +19,29 @@ struct PulsePairs {
     uint32_t pairs, high, low;
 };
 
-// Block(0x00, {0x80}): flag 0x00, data 0x80, checksum 0x80.
-const std::vector<PulsePairs> ShortHeaderPulses = {
-    {4035, 2168, 2168},              // pilot before a header
-    {1, 667, 735},                   // sync
-    {8, 855, 855},                   // 0x00
-    {1, 1710, 1710}, {7, 855, 855},  // 0x80, most significant bit first
-    {1, 1710, 1710}, {7, 855, 855},  // checksum 0x80
-    {1, 855, 855},                   // end of the block
-    {1, 0, 3'500'000},               // one second's pause
+// Header(0, "", 0), 19 bytes: flag 0x00, type 0, a name of ten spaces,
+// length 0, parameters 0x8000 and 0x8000, checksum 0x00.
+const std::vector<PulsePairs> HeaderPulses = {
+    {4035, 2168, 2168},  // pilot before a header
+    {1, 667, 735},       // sync
+    {8, 855, 855},       // flag 0x00
+    {8, 855, 855},       // type 0
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {8, 855, 855}, {8, 855, 855},                    // length 0x0000
+    {8, 855, 855}, {1, 1710, 1710}, {7, 855, 855},   // 0x8000, low byte first
+    {8, 855, 855}, {1, 1710, 1710}, {7, 855, 855},   // 0x8000
+    {8, 855, 855},       // checksum 0x00
+    {1, 855, 855},       // end of the block
+    {1, 0, 3'500'000},   // one second's pause
 };
 
 // Block(0xFF, {0x80}): flag 0xFF, data 0x80, checksum 0x7F.
@@ -97,7 +111,7 @@ protected:
 };
 
 TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
-    const std::vector<uint8_t> header = Header(0, "pulses", 100);
+    const std::vector<uint8_t> header = Header(0, "", 0);
     LoadTapBytes(header);
     ResetPulseRing();
     EXPECT_EQ(PulseRing.writeIndex, 100u);
@@ -114,6 +128,7 @@ TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
     EXPECT_EQ(TapImage.position, header.size());
 
     const std::vector<SignalRun> runs = RingRuns(100);
+    EXPECT_EQ(runs, ExpectedRuns(HeaderPulses));
     // Pilot, sync, 19 bytes, the end pair whose low pulse runs into the pause.
     ASSERT_EQ(runs.size(), 8070u + 2 + 19 * 16 + 2);
     EXPECT_TRUE(runs[0].samples == 27 || runs[0].samples == 28);
@@ -121,24 +136,16 @@ TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
     EXPECT_LE(runs.back().samples, 11u + 44'304);
 }
 
-// Each pulse of a short header block and a short data block, read as the
-// frame loop reads them after a reset of the ring.
-TEST_F(TapeSignalTest, ShortBlocksGiveTheirPulsesOneByOne) {
-    const struct {
-        const char* name;
-        std::vector<uint8_t> block;
-        const std::vector<PulsePairs>& pulses;
-    } cases[] = {{"header", Block(0x00, {0x80}), ShortHeaderPulses}, {"data", Block(0xFF, {0x80}), ShortDataPulses}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        LoadTapBytes(c.block);
-        ResetPulseRing();
-        for (int i = 0; i < 100; ++i) NextSignalSample();  // the ring's old samples
-        for (int byte = 0; byte < 3; ++byte) ReadPiece();
-        EXPECT_EQ(TapImage.position, c.block.size());
-        EXPECT_EQ(RingRuns(100), ExpectedRuns(c.pulses));
-    }
+// Each pulse of a short data block, read as the frame loop reads it after a
+// reset of the ring.
+TEST_F(TapeSignalTest, ADataBlockGivesItsPulsesOneByOne) {
+    const std::vector<uint8_t> data = Block(0xFF, {0x80});
+    LoadTapBytes(data);
+    ResetPulseRing();
+    for (int i = 0; i < 100; ++i) NextSignalSample();  // the ring's old samples
+    for (int byte = 0; byte < 3; ++byte) ReadPiece();
+    EXPECT_EQ(TapImage.position, data.size());
+    EXPECT_EQ(RingRuns(100), ExpectedRuns(ShortDataPulses));
 }
 
 TEST_F(TapeSignalTest, DataBlocksGetTheShorterPilotAndBitsGoMostSignificantFirst) {
