@@ -79,7 +79,7 @@ void HandOverChunk() {
 }
 
 void SilenceSpeaker() {
-    if (Options.audioMode == AudioMode::NoSoundCard || TapeInputSource != TapeSource::None) SpeakerGate(false, SpeakerMoment());
+    if (Options.audioMode == AudioMode::NoSoundCard || TapeDrivesEar) SpeakerGate(false, SpeakerMoment());
 }
 
 void StopSound() {

@@ -37,6 +37,7 @@
 #include "core/Z80State.h"
 #include "audio/SoundOutput.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
@@ -377,7 +378,6 @@ int TapeSignalLoad(Arguments arguments) {
     if (!rom) return Skip(why);
 
     PrepareLoop(*rom, 0);
-    TapeSampleSources[2] = &NextSignalSample;
     ToggleMaxSpeed();
     RunLoopFrames(150);  // the ROM's start-up
     testhost::ReleaseMouse(host::MouseButton::Left);
@@ -390,7 +390,7 @@ int TapeSignalLoad(Arguments arguments) {
     TapImage.loaded = true;
     Options.romLoaderTrap = 0;
     ResetPulseRing();
-    TapeInputSource = 2;
+    SelectTapeSource(TapeSource::TapeSignal);
 
     // LOAD "": J, then SYMBOL SHIFT (Ctrl) with P twice, then ENTER; each
     // key held 4 frames and released for 4.
@@ -405,7 +405,7 @@ int TapeSignalLoad(Arguments arguments) {
             }
         }
         ++frame;
-        if (TapeInputSource != 2) testhost::PressMouse(host::MouseButton::Left);
+        if (TapeInputSource != TapeSource::TapeSignal) testhost::PressMouse(host::MouseButton::Left);
     };
     const auto start = std::chrono::steady_clock::now();
     RunEmulation();

@@ -9,7 +9,7 @@ namespace tevra {
 uint8_t KeyboardMatrix[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 uint8_t KempstonState = 0;
 uint8_t EarLevel = 0;
-int32_t TapeInputSource = TapeSource::None;
+bool TapeDrivesEar = false;
 uint8_t BorderColour = 0;
 uint8_t BeeperLevel = 0;
 uint8_t LastOutByte = 0;
@@ -18,7 +18,7 @@ void ResetPorts() {
     for (uint8_t& row : KeyboardMatrix) row = 0xFF;
     KempstonState = 0;
     EarLevel = 0;
-    TapeInputSource = TapeSource::None;
+    TapeDrivesEar = false;
     BorderColour = 0;
     BeeperLevel = 0;
     LastOutByte = 0;
@@ -46,7 +46,7 @@ uint8_t ReadUla(uint8_t high) {
     // board), unless a tape source drives it.
     const uint8_t echoMask = Options.issue2 ? 0x18 : 0x10;
     v = (LastOutByte & echoMask) ? (v | 0x40) : (v & ~0x40);
-    if (TapeInputSource != TapeSource::None) {
+    if (TapeDrivesEar) {
         const bool high6 = EarLevel == 0x40;
         v = high6 ? (v | 0x40) : (v & ~0x40);
         if (Options.tapeSound) SpeakerGate(high6, SpeakerMoment());

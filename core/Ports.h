@@ -16,16 +16,12 @@ namespace tevra {
 extern uint8_t KeyboardMatrix[8];
 // Kempston byte, active high: bit 0 right, 1 left, 2 down, 3 up, 4 fire.
 extern uint8_t KempstonState;
-// Tape input level: 0x40 high, 0 low.
+// Tape input level: 0x40 high, 0 low. Set by the tape input's sampling.
 extern uint8_t EarLevel;
-// Which source drives EarLevel: one of TapeSource below.
-extern int32_t TapeInputSource;
-namespace TapeSource {
-constexpr int32_t None = 0;
-constexpr int32_t AudioFile = 1;
-constexpr int32_t TapeSignal = 2;
-constexpr int32_t LiveInput = 3;
-}  // namespace TapeSource
+// A tape source drives bit 6 of port 0xFE (from EarLevel) and keeps the
+// speaker gate off at frame ends. Set only by the tape input's choice of
+// source (tape/TapeInput.h); the processor knows no more of the tape.
+extern bool TapeDrivesEar;
 extern uint8_t BorderColour;  // 0-7
 extern uint8_t BeeperLevel;   // 180 high, 128 low, 0 before the first write
 extern uint8_t LastOutByte;   // the most recent OUT value, any port
@@ -34,7 +30,8 @@ constexpr uint8_t BeeperHigh = 180;
 constexpr uint8_t BeeperLow = 128;
 
 // Puts every value above into its power-on state: no key down, no tape
-// input, border and beeper at 0, nothing written yet.
+// input driving bit 6, border and beeper at 0, nothing written yet. The
+// tape input's own state is reset by its owner (ResetTapeInput).
 void ResetPorts();
 
 // Reads a port. It sets no flags: each IN instruction sets its own.

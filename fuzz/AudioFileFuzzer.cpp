@@ -6,7 +6,8 @@
 
 #include "tape/AudioFile.h"
 #include "tape/TapImage.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
+#include "ui/RecordingCommands.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"
 

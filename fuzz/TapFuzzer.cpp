@@ -7,10 +7,10 @@
 
 #include "tape/LoaderTrap.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
-#include "core/Ports.h"
 #include "core/Z80State.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/test/TestHost.h"
@@ -120,7 +120,7 @@ void RunSignal() {
     ResetPulseRing();
     PulseRing.pulseRemainder = 0;
     TapImage.position = 0;
-    TapeInputSource = TapeSource::TapeSignal;
+    SelectTapeSource(TapeSource::TapeSignal);
     const auto playing = [] { return TapeInputSource == TapeSource::TapeSignal; };
     for (uint32_t n = 0; n < SignalSamplesRead && playing(); ++n) {
         const uint8_t sample = NextSignalSample();
@@ -143,7 +143,6 @@ void RunSignal() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PowerOn();
     LoaderTrapHook = &TrappedLoad;
-    TapeSampleSources[TapeSource::TapeSignal] = &NextSignalSample;
     ReadImage(data, size);
     CheckCatalogue();
     RunTrap();
@@ -153,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file with a ROM the trap does not serve.
     ResetPulseRing();
     TapImage.position = 0;
-    TapeInputSource = TapeSource::TapeSignal;
+    SelectTapeSource(TapeSource::TapeSignal);
     fuzz::RunFrames();
     return 0;
 }

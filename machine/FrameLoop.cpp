@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "tape/AudioFile.h"
-#include "tape/LiveInput.h"
 #include "audio/SoundOutput.h"
 #include "core/Interrupts.h"
 #include "core/LoopClocks.h"
@@ -20,13 +18,12 @@
 #include "machine/Keyboard.h"
 #include "machine/Renderer.h"
 #include "machine/WindowModes.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
 int32_t DrawPhase = 0;
 int32_t FlashCounter = 0;
-uint32_t TapeSampleClock = 0;
-TapeSampleSource TapeSampleSources[4] = {nullptr, &NextAudioFileSample, nullptr, &NextCaptureSample};
 FunctionKeyCommandSet FunctionKeyCommands;
 void (*PendingCommand)() = nullptr;
 
@@ -35,7 +32,6 @@ namespace {
 bool ResumeRequested = false;
 
 constexpr uint16_t LineTStates = 224;
-constexpr uint32_t TapeSamplePeriod = 79;  // 44,100 samples per second
 
 // The six loop bodies differ in timing, drawing and presentation.
 enum class Output {
@@ -59,23 +55,6 @@ constexpr Geometry LineGeometry(Output o) {
 Geometry FullFrameGeometry = Geometry::Double;
 
 uint8_t* PictureStart(Output o) { return IsFullScreen(o) ? FullScreenSurface : FramePicture; }
-
-// One tape sample when one is due, for the active source. Returns true when
-// the source failed (a capture block could not be locked): the loop stops.
-template <bool LineTimed>
-inline bool SampleTape() {
-    const int32_t source = TapeInputSource;
-    if (source < TapeSource::AudioFile || source > TapeSource::LiveInput ||
-        (!LineTimed && source == TapeSource::LiveInput)) return false;
-    TapeSampleClock += Cpu.InstrTStates;
-    const uint32_t period = source == TapeSource::AudioFile ? AudioFileStep(AudioFileRate) : TapeSamplePeriod;
-    if (TapeSampleClock < period) return false;
-    TapeSampleClock -= period;
-    const TapeSampleSource next = TapeSampleSources[source];
-    const uint8_t sample = next ? next() : 0;
-    EarLevel = sample > 128 ? 0x40 : 0;
-    return LineTimed && CaptureLockFailed;
-}
 
 void DiscardPendingInput(bool fullScreen) {
     host::DiscardPendingMouseMessage();
@@ -400,7 +379,6 @@ void ResetLoopState() {
     DrawPhase = 0;
     FlashCounter = 0;
     FlashPhase = 0;
-    TapeSampleClock = 0;
     ResumeRequested = false;
     PendingCommand = nullptr;
     DeferredFrames = 0;

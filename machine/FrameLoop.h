@@ -64,17 +64,10 @@ void RunAfterFrames(int frames, void (*command)());
 // Loop state that lasts from one run to the next.
 extern int32_t DrawPhase;     // frame counter modulo refreshRate; 0 = draw
 extern int32_t FlashCounter;  // frames since the last flash toggle, 0-14
-extern uint32_t TapeSampleClock;
 
 // Puts the loop state above (and the flash phase the loop advances) into its
 // power-on state, with no command pending and no resume asked for.
 void ResetLoopState();
-
-// The tape input sources: each returns its next sample byte (above 128 is
-// high). Installed by the sources; indexed by TapeInputSource
-// (TapeSource::AudioFile, TapeSignal, LiveInput).
-using TapeSampleSource = uint8_t (*)();
-extern TapeSampleSource TapeSampleSources[4];
 
 // F9: maximum speed on or off.
 void ToggleMaxSpeed();

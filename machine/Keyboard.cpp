@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "machine/MachineState.h"
 #include "machine/WindowTitle.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
@@ -56,7 +57,7 @@ void ScanHostKeys() {
         Press(0, 0);
     }
     if (host::KeyDown(host::vk::F6)) ResetKey();
-    if (host::KeyDown(host::vk::F12)) TapeInputSource = TapeSource::None;
+    if (host::KeyDown(host::vk::F12)) StopTapeInput();
 
     // A game controller moves the joystick as the arrows and fire keys do;
     // its bits are in the same order. Read also with no joystick, so that a

@@ -9,10 +9,7 @@
 #include "files/PendingPoke.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"
-#include "tape/AudioFile.h"
-#include "tape/LiveInput.h"
-#include "tape/TapImage.h"
-#include "tape/TapeSignal.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
@@ -49,12 +46,14 @@ constexpr StartStep Steps[] = {
     {"processor",         &ResetProcessor,         &RestartProcessor,   false},
     {"ports",             &ResetPorts,             &WhiteBorder,        false},
     {"loop clocks",       &ResetLoopClocks,        nullptr,             false},
-    // The loop's frame counters, the flash, the tape sample clock, the
-    // pending and deferred commands and the resume request.
+    // The loop's frame counters, the flash, the pending and deferred
+    // commands and the resume request.
     {"loop state",        &ResetLoopState,         nullptr,             false},
     {"sound",             &ResetSoundState,        nullptr,             false},
     {"poke",              &ClearPendingPoke,       &ClearPendingPoke,   false},
-    {"tape",              &PowerOnTape,            nullptr,             false},
+    // The tape input's source and sample clock, the tape image, the tape
+    // signal, the recording and the live input.
+    {"tape",              &ResetTapeInput,         nullptr,             false},
     {"options",           &BuiltInOptions,         nullptr,             true},
     {"function keys",     &NoFunctionKeyCommands,  nullptr,             true},
     {"options listener",  &NoOptionsListener,      nullptr,             true},
@@ -77,17 +76,6 @@ void PowerOnWithBuiltInSettings() {
 void ResetMachine() {
     for (const StartStep& step : Steps)
         if (step.reset) step.reset();
-}
-
-void PowerOnTape() {
-    TapeInputSource = TapeSource::None;
-    TapImage = TapImageState{};
-    PulseRing = PulseRingState{};
-    CloseAudioFileStream();
-    AudioFileRate = 44100;
-    AudioFileName.clear();
-    LiveInputActive = false;
-    CaptureLockFailed = false;
 }
 
 }  // namespace tevra

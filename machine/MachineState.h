@@ -40,9 +40,4 @@ void PowerOnWithBuiltInSettings();
 // caller's: F6 and "Reset" follow different rules.
 void ResetMachine();
 
-// The tape's power-on step: no tape input, no tape image, the signal ring
-// as new, no recording open and the recording rate at 44,100, the live input
-// stopped. One step for all of the tape's inputs.
-void PowerOnTape();
-
 }  // namespace tevra

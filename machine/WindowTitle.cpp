@@ -1,8 +1,8 @@
 #include "machine/WindowTitle.h"
 
-#include "core/Ports.h"
 #include "tape/AudioFile.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 

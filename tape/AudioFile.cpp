@@ -1,9 +1,6 @@
 #include "tape/AudioFile.h"
 
-#include "tape/TapImage.h"
-#include "core/Ports.h"
-#include "host/Host.h"
-#include "machine/WindowTitle.h"
+#include <filesystem>
 
 namespace tevra {
 
@@ -26,13 +23,6 @@ void ForgetBlock() {
     AudioFile.next = 0;
 }
 
-std::string BaseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void ShowNoFile() { host::MessageBox("Non \xC3\xA8 stato aperto nessun file", std::string("Attenzione!")); }
-
 }  // namespace
 
 bool IsRawAudioPath(std::string_view path) { return !path.empty() && (path.back() == 'W' || path.back() == 'w'); }
@@ -54,6 +44,7 @@ void RewindAudioFileStream() {
 
 bool OpenAudioFileAt(const std::string& path) {
     CloseAudioFileStream();
+    AudioFileName = std::filesystem::path(path).filename().string();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     AudioFile.file = file;
@@ -86,49 +77,11 @@ uint8_t RefillAudioFileBlock() {
     return AudioFile.block[0];
 }
 
-void OpenAudioFile() {
-    host::FileDialog dialog;
-    dialog.title = "Apri file audio";
-    dialog.filterName = "Snapshot (*.WAV, *.RAW)";
-    dialog.pattern = "*.wav;*.raw";
-    dialog.defaultExtension = "RAW";
-    dialog.mustExist = true;
-    const std::optional<std::string> path = host::ChooseOpenFile(dialog);
-    if (path)
-        OpenAudioFileNamed(*path);
-    else
-        CloseAudioFileStream();
-}
-
-void OpenAudioFileNamed(const std::string& path) {
+void ResetAudioFileInput() {
     CloseAudioFileStream();
-    TapImage.loaded = false;
-    AudioFileName = BaseName(path);
-    host::SetWindowTitle(FileTitle(AudioFileName));
-    if (!OpenAudioFileAt(path)) {
-        host::MessageBox("Non riesco ad aprire il file", std::string("Errore"));
-        return;
-    }
-    TapeInputSource = 1;
-}
-
-void RewindAudioFile() {
-    if (!AudioFileOpen()) {
-        ShowNoFile();
-        return;
-    }
-    RewindAudioFileStream();
-    host::MessageBox("Il puntatore e' stato riportato all'inizio");
-}
-
-void CloseAudioFile() {
-    if (!AudioFileOpen()) {
-        ShowNoFile();
-        return;
-    }
-    TapeInputSource = 0;
-    CloseAudioFileStream();
-    host::MessageBox("File chiuso correttamente");
+    AudioFile = AudioFileState{};
+    AudioFileRate = 44100;
+    AudioFileName.clear();
 }
 
 }  // namespace tevra

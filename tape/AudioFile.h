@@ -48,8 +48,9 @@ inline uint32_t AudioFileStep(int32_t rate) {
 bool IsRawAudioPath(std::string_view path);
 
 // Opens the recording at `path` and, for a .wav, reads its rate (a rate of
-// 0 keeps the one in force). Returns false when the file cannot be opened.
-// Any recording open before is closed first.
+// 0 keeps the one in force). Any recording open before is closed first, and
+// AudioFileName becomes the path's file name whether or not the file opens.
+// Returns false when the file cannot be opened.
 bool OpenAudioFileAt(const std::string& path);
 bool AudioFileOpen();
 void CloseAudioFileStream();
@@ -67,17 +68,10 @@ inline uint8_t NextAudioFileSample() {
     return RefillAudioFileBlock();
 }
 
-// "Apri..." of "File .wav/.raw": the file dialog, then the file opened as
-// the tape input. The caller resumes the emulation.
-void OpenAudioFile();
-// The same once the dialog has named the file.
-void OpenAudioFileNamed(const std::string& path);
-
-// The buttons of the settings dialog; each shows its message.
-void RewindAudioFile();
-void CloseAudioFile();
-
 // A rate entered by the user: 0 has no meaning and keeps the rate in force.
 void SetAudioFileRate(int32_t rate);
+
+// No recording open, the rate 44,100 and no name, as at start-up.
+void ResetAudioFileInput();
 
 }  // namespace tevra

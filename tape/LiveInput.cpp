@@ -1,11 +1,12 @@
 #include "tape/LiveInput.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
-#include "core/Ports.h"
 #include "host/Host.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
@@ -19,54 +20,44 @@ bool CaptureLockFailed = false;
 
 namespace {
 
-// What "Play" changes, kept so that a failed start can put it all back.
+// What the last "Play" changed, kept so that a failed start can put it all
+// back.
 struct Switched {
     int romLoaderTrap, audioMode;
     uint16_t lineTicks;
-    int32_t source;
+    TapeSource source;
 };
-
-// A start that failed after its message: the capture is released as far as
-// it was made, and speed, trap, sound output and source are as before, so
-// that nothing is left half switched and "Stop" has nothing to release.
-void UndoStart(const Switched& before) {
-    host::ReleaseCapture();
-    LiveInputActive = false;
-    Options.romLoaderTrap = before.romLoaderTrap;
-    Options.lineTicks = before.lineTicks;
-    Options.audioMode = before.audioMode;
-    TapeInputSource = before.source;
-    OpenSoundOutput();
-}
+Switched BeforeStart{};
 
 }  // namespace
 
-bool StartLiveInput() {
-    if (!LiveInputActive) {
-        const Switched before{Options.romLoaderTrap, Options.audioMode, Options.lineTicks, TapeInputSource};
-        LiveInputActive = true;
-        SavedRomLoaderTrap = Options.romLoaderTrap;
-        Options.romLoaderTrap = 0;
-        Options.audioMode = AudioMode::NoSoundCard;
-        SavedLineTicks = Options.lineTicks;
-        Options.lineTicks = LiveInputLineTicks;
-        TapeInputSource = TapeSource::LiveInput;
-        host::ReleasePlayback();
-        const char* failure = nullptr;
-        switch (host::OpenCapture(CaptureSamplesPerSecond, CaptureBufferBytes)) {
-        case host::CaptureOpen::Ok:
-            if (!host::CaptureStart()) failure = "Errore: Start";
-            break;
-        case host::CaptureOpen::DeviceFailed: failure = "Errore: DirectSoundCaptureCreate"; break;
-        case host::CaptureOpen::BufferFailed: failure = "Errore: CreateCaptureBuffer"; break;
-        }
-        if (failure) {
-            host::MessageBox(failure);
-            UndoStart(before);
-            return false;
-        }
+LiveInputStart StartLiveInput() {
+    if (LiveInputActive) return LiveInputStart::Running;
+    BeforeStart = {Options.romLoaderTrap, Options.audioMode, Options.lineTicks, TapeInputSource};
+    LiveInputActive = true;
+    SavedRomLoaderTrap = Options.romLoaderTrap;
+    Options.romLoaderTrap = 0;
+    Options.audioMode = AudioMode::NoSoundCard;
+    SavedLineTicks = Options.lineTicks;
+    Options.lineTicks = LiveInputLineTicks;
+    SelectTapeSource(TapeSource::LiveInput);
+    host::ReleasePlayback();
+    switch (host::OpenCapture(CaptureSamplesPerSecond, CaptureBufferBytes)) {
+    case host::CaptureOpen::Ok: return host::CaptureStart() ? LiveInputStart::Running : LiveInputStart::StartFailed;
+    case host::CaptureOpen::DeviceFailed: return LiveInputStart::DeviceFailed;
+    case host::CaptureOpen::BufferFailed: return LiveInputStart::BufferFailed;
     }
-    return true;
+    return LiveInputStart::DeviceFailed;
+}
+
+void UndoLiveInputStart() {
+    host::ReleaseCapture();
+    LiveInputActive = false;
+    Options.romLoaderTrap = BeforeStart.romLoaderTrap;
+    Options.lineTicks = BeforeStart.lineTicks;
+    Options.audioMode = BeforeStart.audioMode;
+    SelectTapeSource(BeforeStart.source);
+    OpenSoundOutput();
 }
 
 bool StopLiveInput() {
@@ -74,7 +65,7 @@ bool StopLiveInput() {
         Options.lineTicks = SavedLineTicks;
         Options.romLoaderTrap = SavedRomLoaderTrap;
         LiveInputActive = false;
-        TapeInputSource = TapeSource::None;
+        StopTapeInput();
         host::ReleaseCapture();
         Options.audioMode = AudioMode::SoundCard;
         if (!OpenSoundOutput()) return false;
@@ -99,6 +90,17 @@ void RefillCaptureChunk() {
     }
     std::copy_n(region, CaptureChunkBytes, CaptureChunk);
     host::CaptureUnlock(offset, CaptureChunkBytes);
+}
+
+void ResetLiveInput() {
+    if (LiveInputActive) host::ReleaseCapture();
+    LiveInputActive = false;
+    std::fill(std::begin(CaptureChunk), std::end(CaptureChunk), uint8_t{0});
+    CaptureIndex = 0;
+    CaptureBlock = 0;
+    SavedLineTicks = 75;
+    SavedRomLoaderTrap = 1;
+    CaptureLockFailed = false;
 }
 
 }  // namespace tevra

@@ -36,11 +36,27 @@ extern int SavedRomLoaderTrap;
 // "Errore: Lock" and clears it.
 extern bool CaptureLockFailed;
 
-// "Play" and "Stop". Each returns true when the emulation should resume.
-// The caller shows the outcome in the menu (the recorder's and the sound
-// output's marks follow LiveInputActive and audioMode).
-bool StartLiveInput();
+// How "Play" went: running, or which step of the capture's start failed.
+enum class LiveInputStart { Running, DeviceFailed, BufferFailed, StartFailed };
+
+// "Play": switches to the live input and starts the capture; with the live
+// input running already it changes nothing. After a failure the switch
+// stays made until UndoLiveInputStart, so that the caller can report the
+// failure first.
+LiveInputStart StartLiveInput();
+// After a failed "Play": the capture released as far as it was made, and
+// speed, trap, sound output and tape source as they were before, so that
+// nothing is left half switched and "Stop" has nothing to release.
+void UndoLiveInputStart();
+// "Stop": returns true when the emulation should resume (false when the
+// sound output could not be made again). The caller shows the outcome in
+// the menu (the recorder's and the sound output's marks follow
+// LiveInputActive and audioMode).
 bool StopLiveInput();
+
+// Stopped, as at start-up: a running capture is released, the block copy
+// emptied, the reader at block 0.
+void ResetLiveInput();
 
 // At the frame loop's entry in line-timed mode while the live input runs.
 void BeginLoopCapture();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <optional>
+
+#include "files/SafeFile.h"
 
 namespace tevra {
 
@@ -24,23 +27,22 @@ const char* TypeText(uint8_t type) {
 }  // namespace
 
 bool ReadTapFile(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    TapImage.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    TapImage.name = std::filesystem::path(path).filename().string();
     TapImage.size = 0;
     TapImage.position = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    const std::optional<std::vector<uint8_t>> file = ReadFileWhole(path, TapBufferBytes);
     if (!file) return false;
-    TapImage.loaded = true;
-    if (TapImage.bytes.size() != TapBufferBytes) TapImage.bytes.resize(TapBufferBytes);
-    uint64_t length = 0;
-    uint8_t chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0; length += got) {
-        if (length >= TapBufferBytes) continue;
-        const std::size_t keep = std::min<uint64_t>(got, TapBufferBytes - length);
-        std::copy(chunk, chunk + keep, TapImage.bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    }
-    TapImage.size = length < TapBufferBytes ? static_cast<uint32_t>(length) : TapLargestSize;
+    LoadTapBytes(*file);
     return true;
+}
+
+void LoadTapBytes(std::span<const uint8_t> file) {
+    TapImage.loaded = true;
+    TapImage.position = 0;
+    if (TapImage.bytes.size() != TapBufferBytes) TapImage.bytes.resize(TapBufferBytes);
+    const std::size_t kept = std::min<std::size_t>(file.size(), TapBufferBytes);
+    std::copy_n(file.begin(), kept, TapImage.bytes.begin());
+    TapImage.size = file.size() < TapBufferBytes ? static_cast<uint32_t>(file.size()) : TapLargestSize;
 }
 
 TapeCatalogue ScanCatalogue() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,13 @@ inline uint8_t TapByte(int64_t offset) {
 inline uint32_t TapLength(int64_t offset) { return TapByte(offset) | static_cast<uint32_t>(TapByte(offset + 1)) << 8; }
 
 // Reads a .tap file into the image: name (without folder), size and
-// position 0 first; false when the file cannot be opened, which leaves the
+// position 0 first; false when the file cannot be read, which leaves the
 // image empty and `loaded` as it was. Bytes beyond the buffer are dropped.
 bool ReadTapFile(const std::string& path);
+// A file's bytes into the image, as read: loaded, at position 0, the bytes
+// from offset 0 (the rest of the buffer keeps what it held), the size
+// counted up to TapLargestSize.
+void LoadTapBytes(std::span<const uint8_t> file);
 
 // The block catalogue: one entry per data block, labelled with the most
 // recent header before it, "name (type, n bytes)". A data block that runs

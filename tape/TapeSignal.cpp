@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tape/TapImage.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 
@@ -57,7 +57,7 @@ void GenerateNextPiece() {
     if (p >= TapImage.size) {
         // The end of the image: the signal stops being read and the tape is
         // rewound; no piece is made, so the position stays at the start.
-        TapeInputSource = 0;
+        StopTapeInput();
         TapImage.position = 0;
         PulseRing.blockBytesLeft = 0;
         return;

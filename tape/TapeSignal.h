@@ -41,8 +41,8 @@ extern PulseRingState PulseRing;
 void ResetPulseRing();
 
 // Makes the next piece of signal from the image at its position. Asked for
-// with the position at or past the image's end, it stops the tape signal
-// (tape input source 0) and rewinds the image to its start instead.
+// with the position at or past the image's end, it stops the tape input
+// (StopTapeInput) and rewinds the image to its start instead.
 void GenerateNextPiece();
 
 void EmitPulse(uint32_t tstates, bool high);

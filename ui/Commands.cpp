@@ -1,9 +1,7 @@
 #include "ui/Commands.h"
 
-#include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
 #include "audio/SoundOutput.h"
-#include "tape/TapImage.h"
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
@@ -21,6 +19,7 @@
 #include "ui/MachineReports.h"
 #include "ui/MenuMarks.h"
 #include "ui/ScreenImageCommands.h"
+#include "ui/RecordingCommands.h"
 #include "ui/TapeCommands.h"
 #include "machine/WindowTitle.h"
 
@@ -138,7 +137,7 @@ void DispatchCommand(int id) {
 
     // ---- "&Registratore" ----
     case menu::RecorderPlay:
-        if (StartLiveInput()) RequestResume();
+        if (PlayRecorder()) RequestResume();
         MarkRecorder();
         MarkSoundOutput();
         break;

@@ -5,6 +5,7 @@
 
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
+#include "ui/RecordingCommands.h"
 #include "core/Options.h"
 #include "files/Config.h"
 #include "files/PendingPoke.h"

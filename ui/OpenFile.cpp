@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "tape/AudioFile.h"
 #include "files/PendingPoke.h"
 #include "ui/SnapshotCommands.h"
 #include "host/Host.h"
@@ -12,6 +11,7 @@
 #include "machine/WindowModes.h"
 #include "ui/FileMessages.h"
 #include "ui/ScreenImageCommands.h"
+#include "ui/RecordingCommands.h"
 #include "ui/TapeCommands.h"
 
 namespace tevra {

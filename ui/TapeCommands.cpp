@@ -2,10 +2,10 @@
 
 #include "tape/LoaderTrap.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
-#include "core/Ports.h"
 #include "files/PendingPoke.h"
 #include "host/Host.h"
 #include "machine/FrameLoop.h"
@@ -19,18 +19,12 @@ namespace {
 using host::DialogData;
 using host::DialogEvent;
 
-// The trap serves when it is on and the ROM has the loader it knows;
-// otherwise the generated signal does.
-void ChooseTapeSource() {
-    TapeInputSource = Options.romLoaderTrap && RomHasTrappableLoader() ? TapeSource::None : TapeSource::TapeSignal;
-}
-
 void ApplyTapeSettings(DialogData& data) {
     ResetPulseRing();
     const auto chosen = data.selected.find(dialog::TapeBlockList);
     TapImage.position = StartPosition(chosen == data.selected.end() ? -1 : chosen->second);
     Options.romLoaderTrap = data.checked[dialog::TapeTrap] ? 1 : 0;
-    ChooseTapeSource();
+    SelectTapeSignalOrTrap();
 }
 
 bool TapeSettingsEvent(DialogData& data, DialogEvent event, int id) {
@@ -64,13 +58,7 @@ DialogData InitCatalogue() {
 
 void OpenTape() {
     ClearPendingPoke();
-    host::FileDialog chooser;
-    chooser.title = "Apri tape";
-    chooser.filterName = "Tape (*.tap)";
-    chooser.pattern = "*.tap";
-    chooser.defaultExtension = "TAP";
-    chooser.mustExist = true;
-    if (const auto path = host::ChooseOpenFile(chooser))
+    if (const auto path = host::ChooseOpenFile({"Apri tape", "Tape (*.tap)", "*.tap", "TAP", true}))
         OpenTapeFile(*path);
     else
         RequestResume();
@@ -79,7 +67,7 @@ void OpenTape() {
 void OpenTapeFile(const std::string& path) {
     ClearPendingPoke();
     ResetPulseRing();
-    ChooseTapeSource();
+    SelectTapeSignalOrTrap();
     if (ReadTapFile(path))
         host::SetWindowTitle(FileTitle(TapImage.name));
     else
@@ -95,7 +83,6 @@ void TapeSettings() {
 
 void InstallTapeHandlers() {
     LoaderTrapHook = &TrappedLoad;
-    TapeSampleSources[2] = &NextSignalSample;
     FunctionKeyCommands.openTape = &OpenTape;
     FunctionKeyCommands.tapeSettings = &TapeSettings;
 }

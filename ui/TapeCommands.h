@@ -14,7 +14,7 @@ void OpenTapeFile(const std::string& path);
 void TapeSettings();
 
 // Installs the tape's handlers where the lower layers call them: the loader
-// trap's body, the tape signal's sample source and the F7/F8 commands.
+// trap's body and the F7/F8 commands.
 void InstallTapeHandlers();
 
 }  // namespace tevra

@@ -15,6 +15,7 @@
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "host/test/TestHost.h"
+#include "tape/TapeInput.h"
 
 namespace tevra {
 namespace {
@@ -76,7 +77,7 @@ protected:
         testhost::Reset();
         Options = OptionState{};
         BeeperLevel = BeeperLow;
-        TapeInputSource = 0;
+        StopTapeInput();
         std::memset(SoundChunk, 0x55, sizeof SoundChunk);
         ChunkFill = 0;
         PlaySlot = PlaySlotNotStarted;
@@ -376,7 +377,7 @@ TEST_F(SoundOutputTest, AFailedLockSkipsTheWriteAndTheUnlock) {
 
 struct GateCase {
     int audioMode;
-    int32_t tapeInputSource;
+    TapeSource tapeInputSource;
     bool switchedOff;
 };
 
@@ -385,7 +386,7 @@ class SoundOutputSilenceSpeaker : public SoundOutputTest, public ::testing::With
 TEST_P(SoundOutputSilenceSpeaker, SwitchesTheGateOffWhenSomethingElseDrivesIt) {
     const GateCase& c = GetParam();
     Options.audioMode = c.audioMode;
-    TapeInputSource = c.tapeInputSource;
+    SelectTapeSource(c.tapeInputSource);
     SpeakerGate(true, 0);
     testhost::Speaker.calls = 0;
 
@@ -396,8 +397,9 @@ TEST_P(SoundOutputSilenceSpeaker, SwitchesTheGateOffWhenSomethingElseDrivesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndTapeSources, SoundOutputSilenceSpeaker,
-                         ::testing::Values(GateCase{0, 0, false}, GateCase{1, 0, true}, GateCase{0, 1, true},
-                                           GateCase{0, 2, true}, GateCase{0, 3, true}, GateCase{1, 3, true}));
+                         ::testing::Values(GateCase{0, TapeSource::None, false}, GateCase{1, TapeSource::None, true},
+                                           GateCase{0, TapeSource::AudioFile, true}, GateCase{0, TapeSource::TapeSignal, true},
+                                           GateCase{0, TapeSource::LiveInput, true}, GateCase{1, TapeSource::LiveInput, true}));
 
 }  // namespace
 }  // namespace tevra

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tape/TapeInput.h"
 #include "tests/core/CpuFixture.h"
 
 namespace tevra::test {
@@ -11,7 +12,14 @@ namespace {
 
 using namespace f;
 
-using Ports = CpuFixture;
+// Each test leaves the tape input as power-on has it.
+class Ports : public CpuFixture {
+protected:
+    void TearDown() override {
+        ResetTapeInput();
+        CpuFixture::TearDown();
+    }
+};
 
 // One key held in each half-row but 6; row 5 holds two.
 void HoldKeys() {
@@ -55,26 +63,26 @@ TEST_F(Ports, Bit6OfPortFE) {
         const char* name;
         int issue2;
         uint8_t written;
-        int32_t source;
+        TapeSource source;
         uint8_t ear;
         bool bit6;
     } cases[] = {
-        {"ear written", 1, 0x10, 0, 0x00, true},
-        {"mic written, issue 2", 1, 0x08, 0, 0x00, true},
-        {"mic written, issue 3", 0, 0x08, 0, 0x00, false},
-        {"ear written, issue 3", 0, 0x10, 0, 0x00, true},
-        {"nothing written", 1, 0x00, 0, 0x00, false},
-        {"other bits only", 1, 0xE7, 0, 0x00, false},
-        {"tape high", 1, 0x00, 2, 0x40, true},
-        {"tape low overrides ear", 1, 0x10, 2, 0x00, false},
-        {"audio file high", 0, 0x00, 1, 0x40, true},
-        {"live input low", 1, 0x18, 3, 0x00, false},
+        {"ear written", 1, 0x10, TapeSource::None, 0x00, true},
+        {"mic written, issue 2", 1, 0x08, TapeSource::None, 0x00, true},
+        {"mic written, issue 3", 0, 0x08, TapeSource::None, 0x00, false},
+        {"ear written, issue 3", 0, 0x10, TapeSource::None, 0x00, true},
+        {"nothing written", 1, 0x00, TapeSource::None, 0x00, false},
+        {"other bits only", 1, 0xE7, TapeSource::None, 0x00, false},
+        {"tape high", 1, 0x00, TapeSource::TapeSignal, 0x40, true},
+        {"tape low overrides ear", 1, 0x10, TapeSource::TapeSignal, 0x00, false},
+        {"audio file high", 0, 0x00, TapeSource::AudioFile, 0x40, true},
+        {"live input low", 1, 0x18, TapeSource::LiveInput, 0x00, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         Options.issue2 = c.issue2;
-        TapeInputSource = c.source;
+        SelectTapeSource(c.source);
         EarLevel = c.ear;
         // LD A,v; OUT (0xFE),A; LD A,0xFF; IN A,(0xFE)
         Code({0x3E, c.written, 0xD3, 0xFE, 0x3E, 0xFF, 0xDB, 0xFE});
@@ -111,21 +119,21 @@ TEST_F(Ports, TapeSoundDrivesTheSpeakerGate) {
     struct Case {
         const char* name;
         int tapeSound;
-        int32_t source;
+        TapeSource source;
         uint8_t ear;
         uint64_t calls;
         bool on;
     } cases[] = {
-        {"tape high", 1, 2, 0x40, 1, true},
-        {"tape low", 1, 2, 0x00, 1, false},
-        {"option off", 0, 2, 0x40, 0, false},
-        {"no tape source", 1, 0, 0x40, 0, false},
+        {"tape high", 1, TapeSource::TapeSignal, 0x40, 1, true},
+        {"tape low", 1, TapeSource::TapeSignal, 0x00, 1, false},
+        {"option off", 0, TapeSource::TapeSignal, 0x40, 0, false},
+        {"no tape source", 1, TapeSource::None, 0x40, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         Options.tapeSound = c.tapeSound;
-        TapeInputSource = c.source;
+        SelectTapeSource(c.source);
         EarLevel = c.ear;
         ReadPort(0xFF, 0xFE);
         EXPECT_EQ(c.calls, testhost::Speaker.calls);
@@ -134,7 +142,7 @@ TEST_F(Ports, TapeSoundDrivesTheSpeakerGate) {
     // The gate follows the level from one read to the next.
     SetUp();
     Options.tapeSound = 1;
-    TapeInputSource = 2;
+    SelectTapeSource(TapeSource::TapeSignal);
     EarLevel = 0x40;
     ReadPort(0xFF, 0xFE);
     EarLevel = 0x00;

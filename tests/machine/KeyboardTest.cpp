@@ -6,6 +6,7 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "host/test/TestHost.h"
 #include "machine/Keyboard.h"
 
@@ -119,10 +120,11 @@ TEST(ScanHostKeys, AQuickTapIsSeenByOneScan) {
 
 TEST(ScanHostKeys, F12SwitchesTheTapeInputOff) {
     testhost::Reset();
-    TapeInputSource = 2;
+    SelectTapeSource(TapeSource::TapeSignal);
     testhost::PressKey(host::vk::F12);
     ScanHostKeys();
-    EXPECT_EQ(TapeInputSource, 0);
+    EXPECT_EQ(TapeInputSource, TapeSource::None);
+    EXPECT_FALSE(TapeDrivesEar);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
 #include "tests/support/MachineSupport.h"
 
@@ -58,8 +59,8 @@ const Probe Probes[] = {
      [] { return FrameClock == 0 && ScanLine == 0 && LineClock == 0 && SoundPeriod == 225 &&
                  FRAME_TSTATES == FrameTStatesDefault; }, false, false},
     {"throttle", [] { RestartThrottle(123456); }, [] { return ThrottleRef() == 0; }, false, false},
-    {"draw and flash", [] { DrawPhase = 2; FlashCounter = 9; FlashPhase = 1; TapeSampleClock = 40; },
-     [] { return DrawPhase == 0 && FlashCounter == 0 && FlashPhase == 0 && TapeSampleClock == 0; }, false, false},
+    {"draw and flash", [] { DrawPhase = 2; FlashCounter = 9; FlashPhase = 1; },
+     [] { return DrawPhase == 0 && FlashCounter == 0 && FlashPhase == 0; }, false, false},
     {"resume request", [] { RequestResume(); }, [] { return !TakeResumeRequest(); }, false, false},
     {"pending command", [] { PendingCommand = &SomeCommand; }, [] { return PendingCommand == nullptr; }, false, false},
     // Forgotten: two frames run without it.
@@ -72,8 +73,8 @@ const Probe Probes[] = {
      [] { return ChunkFill == 0 && PlaySlot == PlaySlotNotStarted && SoundChunk[0] == 0; }, false, false},
     {"poke", [] { PendingPoke = {0x9000, 0x12}; },
      [] { return PendingPoke.address == 0 && PendingPoke.value == 0xF3; }, false, true},
-    {"tape input", [] { TapeInputSource = TapeSource::TapeSignal; },
-     [] { return TapeInputSource == TapeSource::None; }, false, false},
+    {"tape input", [] { SelectTapeSource(TapeSource::TapeSignal); TapeSampleClock = 40; },
+     [] { return TapeInputSource == TapeSource::None && !TapeDrivesEar && TapeSampleClock == 0; }, false, false},
     {"tape image", [] { TapImage.loaded = true; TapImage.size = 40; TapImage.position = 20; TapImage.name = "a.tap"; TapImage.bytes[5] = 1; },
      [] { return !TapImage.loaded && TapImage.size == 0 && TapImage.position == 0 && TapImage.name.empty() &&
                  TapImage.bytes[5] == 0; }, false, false},

@@ -6,6 +6,7 @@
 
 #include "tape/LoaderTrap.h"
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "core/OpTables.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
@@ -33,11 +34,11 @@ protected:
     void SetUp() override {
         LoaderTrapHook = &TrappedLoad;
         Options = OptionState{};
-        TapImage = TapImageState{};
+        ResetTapeInput();
         std::memset(Memory, 0, sizeof Memory);
         Cpu = Z80State{};
         Cpu.SP = 0xFF00;
-        LoadImage(Standard);
+        LoadTapBytes(Standard);
     }
     void TearDown() override { LoaderTrapHook = nullptr; }
 
@@ -170,7 +171,7 @@ TEST_F(LoaderTrapTest, ACopyPastTheBufferReadsFF) {
 
 TEST_F(LoaderTrapTest, ACopyPastTheImageReadsWhatALongerFileLeft) {
     std::fill(TapImage.bytes.begin(), TapImage.bytes.begin() + 200, 0xEE);
-    LoadImage(Block(0xFF, {1, 2}));  // 5 bytes; the buffer beyond holds 0xEE
+    LoadTapBytes(Block(0xFF, {1, 2}));  // 5 bytes; the buffer beyond holds 0xEE
     Call(0xFF, 0x9000, 6);
     const uint8_t expected[6] = {1, 2, 0xFF ^ 1 ^ 2, 0xEE, 0xEE, 0xEE};  // data, checksum, old bytes
     EXPECT_EQ(0, std::memcmp(Memory + 0x9000, expected, 6));

@@ -7,6 +7,7 @@
 
 #include "tape/TapImage.h"
 #include "tests/support/TestFiles.h"
+#include "tape/TapeInput.h"
 #include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
@@ -29,8 +30,8 @@ class Catalogue : public ::testing::TestWithParam<CatalogueCase> {};
 
 TEST_P(Catalogue, ListsDataBlocksUnderTheirHeaders) {
     const CatalogueCase& c = GetParam();
-    TapImage = TapImageState{};
-    LoadImage(c.file);
+    ResetTapeInput();
+    LoadTapBytes(c.file);
     TapImage.position = c.position;
     const TapeCatalogue catalogue = ScanCatalogue();
     EXPECT_EQ(catalogue.entries, c.entries);
@@ -73,20 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartPosition, IsTheBlockAfterTheChosenEntrysPredecessor) {
-    TapImage = TapImageState{};
-    LoadImage(TwoPrograms);
+    ResetTapeInput();
+    LoadTapBytes(TwoPrograms);
     EXPECT_EQ(StartPosition(-1), 0u);
     EXPECT_EQ(StartPosition(0), 0u);
     EXPECT_EQ(StartPosition(1), SecondHeader);
     // Headerless blocks: the chosen data block itself.
-    LoadImage(Join({Block(0xFF, Data(3)), Block(0xFF, Data(4))}));
+    LoadTapBytes(Join({Block(0xFF, Data(3)), Block(0xFF, Data(4))}));
     EXPECT_EQ(StartPosition(1), 7u);
 }
 
 class TapFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        TapImage = TapImageState{};
+        ResetTapeInput();
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const auto path = dir / name;
@@ -132,7 +133,7 @@ TEST_F(TapFile, MissingFileLeavesAnEmptyImage) {
 }
 
 TEST(TapByte, ReadsPastTheBufferAsFF) {
-    TapImage = TapImageState{};
+    ResetTapeInput();
     TapImage.bytes[TapBufferBytes - 1] = 0x12;
     EXPECT_EQ(TapByte(TapBufferBytes - 1), 0x12);
     EXPECT_EQ(TapByte(TapBufferBytes), 0xFF);

@@ -5,7 +5,7 @@
 
 #include "tape/TapImage.h"
 #include "tape/TapeSignal.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "tests/tape/TapeTestSupport.h"
 
 namespace tevra {
@@ -13,28 +13,47 @@ namespace {
 
 using namespace tapetest;
 
-struct Pulse {
-    uint32_t tstates;
-    bool high;
+// Pulses as a table: `pairs` times a high pulse of `high` T-states followed
+// by a low pulse of `low`; a row with no high pulse is a low pulse alone.
+struct PulsePairs {
+    uint32_t pairs, high, low;
 };
 
-// The pulses of one block as the standard timings give them.
-std::vector<Pulse> BlockPulses(const std::vector<uint8_t>& block) {
-    std::vector<Pulse> p;
-    const auto pair = [&](uint32_t t) {
-        p.push_back({t, true});
-        p.push_back({t, false});
-    };
-    const int pilotPairs = block[2] == 0 ? 4035 : 2421;
-    for (int i = 0; i < pilotPairs; ++i) pair(2168);
-    p.push_back({667, true});
-    p.push_back({735, false});
-    for (size_t i = 2; i < block.size(); ++i)
-        for (int bit = 7; bit >= 0; --bit) pair((block[i] >> bit) & 1 ? 1710 : 855);
-    pair(855);
-    p.push_back({3'500'000, false});
-    return p;
-}
+// Header(0, "", 0), 19 bytes: flag 0x00, type 0, a name of ten spaces,
+// length 0, parameters 0x8000 and 0x8000, checksum 0x00.
+const std::vector<PulsePairs> HeaderPulses = {
+    {4035, 2168, 2168},  // pilot before a header
+    {1, 667, 735},       // sync
+    {8, 855, 855},       // flag 0x00
+    {8, 855, 855},       // type 0
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {2, 855, 855}, {1, 1710, 1710}, {5, 855, 855},  // ' '
+    {8, 855, 855}, {8, 855, 855},                    // length 0x0000
+    {8, 855, 855}, {1, 1710, 1710}, {7, 855, 855},   // 0x8000, low byte first
+    {8, 855, 855}, {1, 1710, 1710}, {7, 855, 855},   // 0x8000
+    {8, 855, 855},       // checksum 0x00
+    {1, 855, 855},       // end of the block
+    {1, 0, 3'500'000},   // one second's pause
+};
+
+// Block(0xFF, {0x80}): flag 0xFF, data 0x80, checksum 0x7F.
+const std::vector<PulsePairs> ShortDataPulses = {
+    {2421, 2168, 2168},               // pilot before data
+    {1, 667, 735},                    // sync
+    {8, 1710, 1710},                  // 0xFF
+    {1, 1710, 1710}, {7, 855, 855},   // 0x80
+    {1, 855, 855}, {7, 1710, 1710},   // checksum 0x7F
+    {1, 855, 855},                    // end of the block
+    {1, 0, 3'500'000},                // one second's pause
+};
 
 struct SignalRun {
     uint32_t samples;
@@ -42,19 +61,24 @@ struct SignalRun {
     bool operator==(const SignalRun&) const = default;
 };
 
-// The runs a pulse list should give: each pulse ends at the whole sample
+// The runs a pulse table should give: each pulse ends at the whole sample
 // its cumulative length reaches (the remainder carries), pulses of the same
 // level merge.
-std::vector<SignalRun> ExpectedRuns(const std::vector<Pulse>& pulses, uint32_t remainder = 0) {
+std::vector<SignalRun> ExpectedRuns(const std::vector<PulsePairs>& table, uint32_t remainder = 0) {
     std::vector<SignalRun> runs;
     uint64_t total = remainder, samplesBefore = 0;
-    for (const Pulse& p : pulses) {
-        total += p.tstates;
+    const auto pulse = [&](uint32_t tstates, bool high) {
+        total += tstates;
         const uint64_t samples = total / 79 - samplesBefore;
         samplesBefore = total / 79;
-        if (!runs.empty() && runs.back().high == p.high) runs.back().samples += static_cast<uint32_t>(samples);
-        else runs.push_back({static_cast<uint32_t>(samples), p.high});
-    }
+        if (!runs.empty() && runs.back().high == high) runs.back().samples += static_cast<uint32_t>(samples);
+        else runs.push_back({static_cast<uint32_t>(samples), high});
+    };
+    for (const PulsePairs& row : table)
+        for (uint32_t n = 0; n < row.pairs; ++n) {
+            if (row.high != 0) pulse(row.high, true);
+            pulse(row.low, false);
+        }
     return runs;
 }
 
@@ -74,9 +98,8 @@ std::vector<SignalRun> RingRuns(uint32_t from) {
 class TapeSignalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TapImage = TapImageState{};
-        PulseRing = PulseRingState{};
-        TapeInputSource = 2;
+        ResetTapeInput();
+        SelectTapeSource(TapeSource::TapeSignal);
     }
     // Reads as the frame loop does up to the writer: the piece in the ring
     // is read and the next one asked for.
@@ -88,8 +111,8 @@ protected:
 };
 
 TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
-    const std::vector<uint8_t> header = Header(0, "pulses", 100);
-    LoadImage(header);
+    const std::vector<uint8_t> header = Header(0, "", 0);
+    LoadTapBytes(header);
     ResetPulseRing();
     EXPECT_EQ(PulseRing.writeIndex, 100u);
     // The first 100 samples are the ring's old contents; reading the 100th
@@ -105,7 +128,7 @@ TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
     EXPECT_EQ(TapImage.position, header.size());
 
     const std::vector<SignalRun> runs = RingRuns(100);
-    EXPECT_EQ(runs, ExpectedRuns(BlockPulses(header)));
+    EXPECT_EQ(runs, ExpectedRuns(HeaderPulses));
     // Pilot, sync, 19 bytes, the end pair whose low pulse runs into the pause.
     ASSERT_EQ(runs.size(), 8070u + 2 + 19 * 16 + 2);
     EXPECT_TRUE(runs[0].samples == 27 || runs[0].samples == 28);
@@ -113,9 +136,21 @@ TEST_F(TapeSignalTest, AHeaderBlockGivesItsPulsesExactlyOnAverage) {
     EXPECT_LE(runs.back().samples, 11u + 44'304);
 }
 
+// Each pulse of a short data block, read as the frame loop reads it after a
+// reset of the ring.
+TEST_F(TapeSignalTest, ADataBlockGivesItsPulsesOneByOne) {
+    const std::vector<uint8_t> data = Block(0xFF, {0x80});
+    LoadTapBytes(data);
+    ResetPulseRing();
+    for (int i = 0; i < 100; ++i) NextSignalSample();  // the ring's old samples
+    for (int byte = 0; byte < 3; ++byte) ReadPiece();
+    EXPECT_EQ(TapImage.position, data.size());
+    EXPECT_EQ(RingRuns(100), ExpectedRuns(ShortDataPulses));
+}
+
 TEST_F(TapeSignalTest, DataBlocksGetTheShorterPilotAndBitsGoMostSignificantFirst) {
     const std::vector<uint8_t> data = Block(0xFF, {0x80});
-    LoadImage(data);
+    LoadTapBytes(data);
     ResetPulseRing();
     GenerateNextPiece();
     const std::vector<SignalRun> pilot = RingRuns(100);
@@ -126,15 +161,13 @@ TEST_F(TapeSignalTest, DataBlocksGetTheShorterPilotAndBitsGoMostSignificantFirst
     const uint32_t afterFlag = PulseRing.writeIndex;
     const uint32_t remainder = PulseRing.pulseRemainder;
     GenerateNextPiece();
-    std::vector<Pulse> expected;
-    for (int i = 0; i < 8; ++i) expected.insert(expected.end(), {{855u * (i == 0 ? 2 : 1), true}, {855u * (i == 0 ? 2 : 1), false}});
-    const std::vector<SignalRun> runs = RingRuns(afterFlag);
-    EXPECT_EQ(runs, ExpectedRuns(expected, remainder));
+    const std::vector<PulsePairs> byte0x80 = {{1, 1710, 1710}, {7, 855, 855}};
+    EXPECT_EQ(RingRuns(afterFlag), ExpectedRuns(byte0x80, remainder));
     EXPECT_EQ(RingRuns(before).size(), 16u + 16u);
 }
 
 TEST_F(TapeSignalTest, BothIndexesWrap) {
-    LoadImage(Block(0xFF, {1, 2, 3}));
+    LoadTapBytes(Block(0xFF, {1, 2, 3}));
     ResetPulseRing();
     PulseRing.writeIndex = PulseRingSamples - 5;
     PulseRing.pulseRemainder = 0;
@@ -155,21 +188,21 @@ TEST_F(TapeSignalTest, BothIndexesWrap) {
 
 TEST_F(TapeSignalTest, TheEndStopsTheSignalAndRewinds) {
     const std::vector<uint8_t> tape = Join({Block(0xFF, {7}), Block(0xFF, {8, 9})});
-    LoadImage(tape);
+    LoadTapBytes(tape);
     ResetPulseRing();
     int pieces = 0;
-    while (TapeInputSource == 2 && pieces < 100) {
+    while (TapeInputSource == TapeSource::TapeSignal && pieces < 100) {
         ReadPiece();
         ++pieces;
     }
-    EXPECT_EQ(TapeInputSource, 0);
+    EXPECT_EQ(TapeInputSource, TapeSource::None);
     EXPECT_EQ(TapImage.position, 0u) << "rewound, nothing more generated";
     EXPECT_EQ(PulseRing.blockBytesLeft, 0);
     EXPECT_EQ(pieces, 1 + 1 + 3 + 1 + 4) << "old samples, then pilots and bytes of both blocks";
 }
 
 TEST_F(TapeSignalTest, NothingIsMadeWithoutAnImage) {
-    LoadImage(Block(0xFF, {7}));
+    LoadTapBytes(Block(0xFF, {7}));
     TapImage.loaded = false;
     ResetPulseRing();
     GenerateNextPiece();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tape/TapImage.h"
 
 namespace tevra::tapetest {
 
@@ -33,15 +32,6 @@ inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> par
     std::vector<uint8_t> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
-}
-
-// Puts bytes into the image as an opened file would, leaving the rest of
-// the buffer as it is.
-inline void LoadImage(const std::vector<uint8_t>& file) {
-    std::copy(file.begin(), file.end(), TapImage.bytes.begin());
-    TapImage.size = static_cast<uint32_t>(file.size());
-    TapImage.position = 0;
-    TapImage.loaded = true;
 }
 
 }  // namespace tevra::tapetest

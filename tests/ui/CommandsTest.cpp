@@ -16,6 +16,7 @@
 #include "files/PendingPoke.h"
 #include "machine/FrameLoop.h"
 #include "machine/Palette.h"
+#include "tape/TapeInput.h"
 #include "tests/ui/UiSupport.h"
 #include "machine/WindowTitle.h"
 
@@ -223,19 +224,19 @@ TEST_F(CommandsTest, ResetRestartsTheRomWithWhiteBorderAndNoPoke) {
 TEST_F(CommandsTest, ResetTitleRule) {
     const struct {
         bool tapeLoaded;
-        int32_t source;
+        TapeSource source;
         std::string expected;
     } cases[] = {
-        {false, 0, DefaultTitle},
-        {true, 0, "Tevra - [gioco.tap]"},  // a loaded tape keeps its name in the title
-        {false, 2, "Tevra - [gioco.tap]"},  // so does any tape input running
-        {false, 1, "Tevra - [gioco.tap]"},
+        {false, TapeSource::None, DefaultTitle},
+        {true, TapeSource::None, "Tevra - [gioco.tap]"},  // a loaded tape keeps its name in the title
+        {false, TapeSource::TapeSignal, "Tevra - [gioco.tap]"},  // so does any tape input running
+        {false, TapeSource::AudioFile, "Tevra - [gioco.tap]"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected + " " + std::to_string(c.source));
+        SCOPED_TRACE(c.expected + " " + std::to_string(static_cast<int>(c.source)));
         TapImage.loaded = c.tapeLoaded;
         TapImage.name = "gioco.tap";
-        TapeInputSource = c.source;
+        SelectTapeSource(c.source);
         host::SetWindowTitle("Tevra - [gioco.tap]");
         DispatchCommand(menu::Reset);
         EXPECT_EQ(testhost::Title, c.expected);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tape/AudioFile.h"
+#include "tape/TapeInput.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "files/ScreenImage.h"
@@ -118,7 +119,7 @@ TEST_F(OpenFileTest, TheExtensionChoosesTheCommand) {
         // Start from a machine that shows every change.
         Cpu = Z80State{};
         PendingPoke = {0x9000, 0x12};
-        PowerOnTape();
+        ResetTapeInput();
         host::SetWindowTitle(DefaultTitle);
         testhost::Messages.clear();
         testhost::Presentations = 0;

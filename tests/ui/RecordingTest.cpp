@@ -13,10 +13,12 @@
 
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"
+#include "tape/TapeInput.h"
 #include "core/Options.h"
 #include "core/Z80State.h"
 #include "ui/DialogResources.h"
 #include "ui/Dialogs.h"
+#include "ui/RecordingCommands.h"
 #include "tests/ui/UiSupport.h"
 
 namespace tevra {
@@ -83,7 +85,7 @@ TEST_F(RecordingTest, WavRateFromBytes24And25ThenSamplesFrom26AndRewindToByte0) 
     const fs::path wav = MakeFile("t.wav", 40, WavHeader(22050));
     OpenByMenu(wav);
     EXPECT_EQ(AudioFileRate, 22050);
-    EXPECT_EQ(TapeInputSource, 1);
+    EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EXPECT_EQ(testhost::Title, "Tevra - [t.wav]");
     EXPECT_EQ(AudioFileName, "t.wav");
     EXPECT_EQ(NextAudioFileSample(), 26 % 251);  // byte 26 first
@@ -140,7 +142,7 @@ TEST_F(RecordingTest, SourceOneWithoutAFileIsSilentAndReadsNothing) {
     DispatchCommand(menu::AudioFileOpen);
     EXPECT_TRUE(TakeResumeRequest());
     EXPECT_FALSE(AudioFileOpen());
-    EXPECT_EQ(TapeInputSource, 1);
+    EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EarLevel = 0x40;
     testsupport::RunFor(2);
     EXPECT_EQ(EarLevel, 0);
@@ -153,7 +155,7 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
     EXPECT_EQ(testhost::Messages[0].caption, std::optional<std::string>("Errore"));
     EXPECT_FALSE(TapImage.loaded);
-    EXPECT_EQ(TapeInputSource, 0);
+    EXPECT_EQ(TapeInputSource, TapeSource::None);
     EXPECT_EQ(testhost::Title, "Tevra - [missing.wav]");
     const host::FileDialog& d = testhost::FileRequests.at(0).dialog;
     EXPECT_EQ(d.title, "Apri file audio");
@@ -211,7 +213,7 @@ TEST_F(RecordingTest, RewindAndCloseShowTheirMessagesAndTheDialogStaysOpen) {
         EXPECT_EQ(testhost::Messages[i].caption, expected[i].second);
     }
     EXPECT_FALSE(AudioFileOpen());
-    EXPECT_EQ(TapeInputSource, 0);
+    EXPECT_EQ(TapeInputSource, TapeSource::None);
 
     // The rewind alone: the next sample is byte 0 again.
     OpenByMenu(MakeFile("r2.raw", 10, {0x90}));
@@ -237,7 +239,7 @@ TEST_F(RecordingTest, PlaySwitchesToTheCaptureAndStopPutsBackSpeedTrapAndSound) 
     EXPECT_EQ(Options.romLoaderTrap, 0);
     EXPECT_EQ(Options.audioMode, 1);
     EXPECT_EQ(Options.lineTicks, 77);
-    EXPECT_EQ(TapeInputSource, 3);
+    EXPECT_EQ(TapeInputSource, TapeSource::LiveInput);
     EXPECT_FALSE(host::PlaybackOpen());
     EXPECT_TRUE(testhost::CaptureRunning);
     EXPECT_EQ(testhost::CaptureRate, 44100);
@@ -258,7 +260,7 @@ TEST_F(RecordingTest, PlaySwitchesToTheCaptureAndStopPutsBackSpeedTrapAndSound) 
     DispatchCommand(menu::RecorderStop);
     EXPECT_TRUE(TakeResumeRequest());
     ExpectStopped(1, 75);
-    EXPECT_EQ(TapeInputSource, 0);
+    EXPECT_EQ(TapeInputSource, TapeSource::None);
     EXPECT_EQ(Options.audioMode, 0);
     EXPECT_EQ(Options.beeperEnabled, 0) << "kept as it was";
     EXPECT_TRUE(host::PlaybackOpen());
@@ -291,7 +293,7 @@ TEST_F(RecordingTest, AFailedPlayIsUndoneAfterItsMessageAndStopReleasesNothing) 
         Options.audioMode = 1;
         Options.beeperEnabled = 0;
         Options.romLoaderTrap = 1;
-        TapeInputSource = 2;
+        SelectTapeSource(TapeSource::TapeSignal);
         DispatchCommand(menu::RecorderPlay);
         EXPECT_FALSE(TakeResumeRequest()) << "the emulation stays stopped";
         ASSERT_EQ(testhost::Messages.size(), 1u);
@@ -299,7 +301,7 @@ TEST_F(RecordingTest, AFailedPlayIsUndoneAfterItsMessageAndStopReleasesNothing) 
         EXPECT_EQ(testhost::Messages[0].caption, std::nullopt);
         ExpectStopped(1, 37);
         EXPECT_EQ(Options.audioMode, 1);
-        EXPECT_EQ(TapeInputSource, 2);
+        EXPECT_EQ(TapeInputSource, TapeSource::TapeSignal);
         EXPECT_TRUE(host::PlaybackOpen()) << "the sound output is there again";
         EXPECT_FALSE(testhost::CaptureOpened);
         EXPECT_EQ(MarkedAmong({menu::SoundStandard, menu::SoundSpeaker, menu::SoundNone}),
@@ -310,7 +312,7 @@ TEST_F(RecordingTest, AFailedPlayIsUndoneAfterItsMessageAndStopReleasesNothing) 
         DispatchCommand(menu::RecorderStop);
         EXPECT_TRUE(TakeResumeRequest());
         EXPECT_TRUE(testhost::CaptureEvents.empty()) << "Stop releases nothing it did not make";
-        EXPECT_EQ(TapeInputSource, 2);
+        EXPECT_EQ(TapeInputSource, TapeSource::TapeSignal);
     }
 }
 
@@ -321,7 +323,7 @@ TEST_F(RecordingTest, ReaderStartsTenBlocksBehindTheCapturePosition) {
     const struct {
         uint32_t position, block;
     } cases[] = {{5500, 995}, {999, 990}, {0, 990}, {999999, 989}, {10000, 0}};
-    ASSERT_TRUE(StartLiveInput());
+    ASSERT_EQ(StartLiveInput(), LiveInputStart::Running);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
         testhost::CapturePositionNow = c.position;
@@ -348,7 +350,7 @@ TEST_F(RecordingTest, ReaderStartsTenBlocksBehindTheCapturePosition) {
 }
 
 TEST_F(RecordingTest, ABlockThatCannotBeLockedStopsTheLoopWithItsMessage) {
-    ASSERT_TRUE(StartLiveInput());
+    ASSERT_EQ(StartLiveInput(), LiveInputStart::Running);
     Options.highVideoSync = 1;
     testhost::CaptureLockFails = true;
     int frames = 0;
@@ -365,7 +367,7 @@ TEST_F(RecordingTest, ABlockThatCannotBeLockedStopsTheLoopWithItsMessage) {
 }
 
 TEST_F(RecordingTest, FrameTimedLoopLeavesTheLiveInputUnread) {
-    ASSERT_TRUE(StartLiveInput());
+    ASSERT_EQ(StartLiveInput(), LiveInputStart::Running);
     std::fill(std::begin(CaptureChunk), std::end(CaptureChunk), uint8_t{0});
     Options.highVideoSync = 0;
     EarLevel = 0x40;
@@ -379,7 +381,7 @@ TEST_F(RecordingTest, CloseWhileLivePutsBackWhatPlayReplacedAndSpeedDialogKeeps7
     Options.lineTicks = 75;
     Options.romLoaderTrap = 1;
     Options.audioMode = 1;
-    ASSERT_TRUE(StartLiveInput());
+    ASSERT_EQ(StartLiveInput(), LiveInputStart::Running);
     testhost::DialogSteps = {{{{dialog::SpeedPercent, "50"}}, {}, {}, host::DialogEvent::Button, dialog::SpeedOk}};
     SpeedDialog();
     EXPECT_EQ(testhost::Dialogs.at(0).shown.text.at(dialog::SpeedPercent), "100");

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "tape/TapImage.h"
+#include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
 #include "core/Options.h"
-#include "core/Ports.h"
 #include "files/PendingPoke.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
@@ -50,7 +50,7 @@ TEST_F(TapeCommandsTest, OpenReadsTheFileAndChoosesTheSourceByTheTrap) {
         Options.romLoaderTrap = trap;
         PendingPoke.address = 30000;
         PulseRing.readIndex = 500;
-        TapeInputSource = 1;
+        SelectTapeSource(TapeSource::AudioFile);
         testhost::FileRequests.clear();
         testhost::FileAnswers = {WriteTape("gioco.tap", TwoPrograms)};
         DispatchCommand(menu::TapeOpen);
@@ -67,23 +67,23 @@ TEST_F(TapeCommandsTest, OpenReadsTheFileAndChoosesTheSourceByTheTrap) {
         EXPECT_EQ(TapImage.size, TwoPrograms.size());
         EXPECT_TRUE(TapImage.loaded);
         EXPECT_EQ(testhost::Title, "Tevra - [gioco.tap]");
-        EXPECT_EQ(TapeInputSource, trap ? 0 : 2);
+        EXPECT_EQ(TapeInputSource, trap ? TapeSource::None : TapeSource::TapeSignal);
         EXPECT_EQ(PulseRing.readIndex, 0u);
         EXPECT_EQ(PulseRing.writeIndex, 100u);
     }
 }
 
 TEST_F(TapeCommandsTest, CancelOrAFileThatWillNotOpen) {
-    tapetest::LoadImage(TwoPrograms);
+    LoadTapBytes(TwoPrograms);
     TapImage.position = 21;
-    TapeInputSource = 1;
+    SelectTapeSource(TapeSource::AudioFile);
     PendingPoke.address = 30000;
     testhost::FileAnswers = {std::nullopt};
     OpenTape();
     EXPECT_TRUE(TakeResumeRequest());
     EXPECT_EQ(PendingPoke.address, 0) << "the poke is cleared even so";
     EXPECT_EQ(TapImage.position, 21u);
-    EXPECT_EQ(TapeInputSource, 1);
+    EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EXPECT_TRUE(testhost::Messages.empty());
 
     testhost::FileAnswers = {(folder_ / "missing.tap").string()};
@@ -97,7 +97,7 @@ TEST_F(TapeCommandsTest, CancelOrAFileThatWillNotOpen) {
 }
 
 TEST_F(TapeCommandsTest, SettingsDialogShowsTheCatalogue) {
-    tapetest::LoadImage(TwoPrograms);
+    LoadTapBytes(TwoPrograms);
     TapImage.position = SecondHeader;
     Options.romLoaderTrap = 1;
     DispatchCommand(menu::TapeSettings);
@@ -118,7 +118,7 @@ struct SettingsCase {
     DialogStep step;
     uint32_t position;
     int trap;
-    int source;
+    TapeSource source;
 };
 
 DialogStep Step(DialogEvent event, int id, int selected, bool trap) {
@@ -134,10 +134,10 @@ class TapeSettingsEvents : public TapeCommandsTest, public ::testing::WithParamI
 
 TEST_P(TapeSettingsEvents, ApplyOrLeaveAlone) {
     const SettingsCase& c = GetParam();
-    tapetest::LoadImage(TwoPrograms);
+    LoadTapBytes(TwoPrograms);
     TapImage.position = 21;
     Options.romLoaderTrap = 1;
-    TapeInputSource = 1;
+    SelectTapeSource(TapeSource::AudioFile);
     PulseRing.readIndex = 500;
     testhost::DialogSteps = {c.step};
     TapeSettings();
@@ -145,18 +145,18 @@ TEST_P(TapeSettingsEvents, ApplyOrLeaveAlone) {
     EXPECT_EQ(TapImage.position, c.position);
     EXPECT_EQ(Options.romLoaderTrap, c.trap);
     EXPECT_EQ(TapeInputSource, c.source);
-    EXPECT_EQ(PulseRing.readIndex, c.source == 1 ? 500u : 0u);
+    EXPECT_EQ(PulseRing.readIndex, c.source == TapeSource::AudioFile ? 500u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, TapeSettingsEvents,
     ::testing::Values(
-        SettingsCase{"OkSecondEntrySignal", Step(DialogEvent::Button, dialog::TapeOk, 1, false), SecondHeader, 0, 2},
-        SettingsCase{"OkNoEntryTrap", Step(DialogEvent::Button, dialog::TapeOk, -1, true), 0, 1, 0},
+        SettingsCase{"OkSecondEntrySignal", Step(DialogEvent::Button, dialog::TapeOk, 1, false), SecondHeader, 0, TapeSource::TapeSignal},
+        SettingsCase{"OkNoEntryTrap", Step(DialogEvent::Button, dialog::TapeOk, -1, true), 0, 1, TapeSource::None},
         SettingsCase{"DoubleClickApplies", Step(DialogEvent::DoubleClick, dialog::TapeBlockList, 1, true),
-                     SecondHeader, 1, 0},
-        SettingsCase{"CancelChangesNothing", Step(DialogEvent::Button, dialog::TapeCancel, 1, false), 21, 1, 1},
-        SettingsCase{"EscChangesNothing", Step(DialogEvent::Escape, 0, 1, false), 21, 1, 1}),
+                     SecondHeader, 1, TapeSource::None},
+        SettingsCase{"CancelChangesNothing", Step(DialogEvent::Button, dialog::TapeCancel, 1, false), 21, 1, TapeSource::AudioFile},
+        SettingsCase{"EscChangesNothing", Step(DialogEvent::Escape, 0, 1, false), 21, 1, TapeSource::AudioFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A ROM whose loader is not where the trap looks (the free replacement ROM)
@@ -167,14 +167,14 @@ TEST_F(TapeCommandsTest, WithoutTheTrappableLoaderTheSignalServes) {
     testhost::FileAnswers = {WriteTape("gioco.tap", TwoPrograms)};
     DispatchCommand(menu::TapeOpen);
     EXPECT_TRUE(TakeResumeRequest());
-    EXPECT_EQ(TapeInputSource, 2);
+    EXPECT_EQ(TapeInputSource, TapeSource::TapeSignal);
     EXPECT_EQ(Options.romLoaderTrap, 1);
 
-    TapeInputSource = 0;
+    StopTapeInput();
     testhost::DialogSteps = {Step(DialogEvent::Button, dialog::TapeOk, 0, true)};
     TapeSettings();
     EXPECT_TRUE(TakeResumeRequest());
-    EXPECT_EQ(TapeInputSource, 2);
+    EXPECT_EQ(TapeInputSource, TapeSource::TapeSignal);
     EXPECT_EQ(Options.romLoaderTrap, 1);
 }
 

@@ -12,7 +12,7 @@
 
 #include "tape/TapImage.h"
 #include "core/Options.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "core/Z80State.h"
 #include "host/Host.h"
 #include "host/test/TestHost.h"
@@ -53,7 +53,7 @@ protected:
         if (!rom_) GTEST_SKIP() << "no 48K ROM: set TEVRA_TEST_ROM or provide ../shared/roms/48.rom";
         if (!HaveTool("zmakebas") || !HaveTool("pasmo")) GTEST_SKIP() << "zmakebas and pasmo are needed to make the tapes";
     }
-    void TearDown() override { PowerOnTape(); }
+    void TearDown() override { ResetTapeInput(); }
 
     // Runs a tool in the temporary folder; the test fails when it does.
     void Make(const std::string& command) {
@@ -77,7 +77,7 @@ protected:
         OpenTape();
         EXPECT_TRUE(TakeResumeRequest());
         // The trap serves only the ROM whose loader it knows.
-        EXPECT_EQ(TapeInputSource, trap && !rom ? 0 : 2);
+        EXPECT_EQ(TapeInputSource, trap && !rom ? TapeSource::None : TapeSource::TapeSignal);
         const std::vector<Keystroke>& keys = rom ? SpeltLoadQuotes : LoadQuotes;
         const int typing = TypingFrames(keys);
         return RunFrames([&](int frame) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tape/TapImage.h"
-#include "core/Ports.h"
+#include "tape/TapeInput.h"
 #include "files/Config.h"
 #include "host/Host.h"
 #include "ui/MenuIds.h"
@@ -90,7 +90,7 @@ protected:
         // into the next test's folder.
         WriteOptions();
         ReleaseFullScreen();
-        PowerOnTape();
+        ResetTapeInput();
         testhost::OnFrame = nullptr;
         fs::current_path(previous_);
     }
