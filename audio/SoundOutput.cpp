@@ -5,7 +5,9 @@
 #include <string>
 
 #include "audio/PlayerDistance.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Sound.h"
+#include "host/Speaker.h"
 
 namespace tevra {
 

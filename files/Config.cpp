@@ -8,7 +8,7 @@
 #include "core/LoopClocks.h"
 #include "core/OpTables.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
 
 namespace tevra {
 

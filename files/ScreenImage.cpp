@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
 
 namespace tevra {
 

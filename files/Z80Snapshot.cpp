@@ -7,7 +7,7 @@
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
 
 namespace tevra {
 

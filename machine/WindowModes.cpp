@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/Options.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/PausedPicture.h"
 #include "machine/Palette.h"
 

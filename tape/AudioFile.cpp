@@ -2,7 +2,8 @@
 
 #include "tape/TapImage.h"
 #include "core/Ports.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/WindowTitle.h"
 
 namespace tevra {

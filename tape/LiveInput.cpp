@@ -5,7 +5,8 @@
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Sound.h"
 
 namespace tevra {
 

@@ -11,7 +11,7 @@
 #include "files/MemorySnapshot.h"
 #include "files/ScreenImage.h"
 #include "ui/SnapshotCommands.h"
-#include "host/Host.h"
+#include "host/Window.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"

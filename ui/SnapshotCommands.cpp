@@ -6,7 +6,8 @@
 #include "files/PendingPoke.h"
 #include "files/SnaSnapshot.h"
 #include "files/Z80Snapshot.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/WindowTitle.h"
 
 namespace tevra {

@@ -1,6 +1,7 @@
 // The desktop's own file chooser: zenity, started without a shell with its
 // arguments as a list, its answer read from its standard output. The
 // built-in chooser serves whenever it is not installed or cannot run.
+#include "host/Dialogs.h"
 #include "host/sdl/SdlDesktopChooser.h"
 
 #include <fcntl.h>

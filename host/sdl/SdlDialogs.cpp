@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/Dialogs.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

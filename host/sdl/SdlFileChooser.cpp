@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/Dialogs.h"
 #include "host/sdl/SdlDesktopChooser.h"
 #include "host/sdl/SdlHost.h"
 

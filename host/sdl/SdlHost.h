@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Window.h"
 
 namespace tevra::host::sdl {
 

@@ -9,6 +9,8 @@
 // still counts once.
 #include <array>
 
+#include "host/Input.h"
+#include "host/Time.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

@@ -1,5 +1,8 @@
 #include "host/test/TestHost.h"
 
+#include "host/Speaker.h"
+#include "host/Time.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>

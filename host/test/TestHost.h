@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Input.h"
+#include "host/Resources.h"
+#include "host/Sound.h"
+#include "host/Window.h"
 
 namespace tevra::testhost {
 

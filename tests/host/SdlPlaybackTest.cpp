@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Sound.h"
+#include "host/Speaker.h"
+#include "host/Time.h"
+#include "host/Window.h"
 
 namespace tevra::host::sdl {
 void CloseSound();
