@@ -18,12 +18,15 @@ Answer MessageBox(const std::string& text, const std::optional<std::string>& cap
                   Buttons buttons = Buttons::Ok);
 
 // ---- file dialogs ----
+// The rules every chooser applies are in host/FileChooserRules.h.
 struct FileDialog {
     std::string title;
     std::string filterName;        // e.g. "Immagine (*.SCR)"
     std::string pattern;           // e.g. "*.scr"
     std::string defaultExtension;  // added when the typed name has none, e.g. "SCR"
     bool mustExist = false;
+
+    bool operator==(const FileDialog&) const = default;
 };
 // The chosen path (at most 500 characters), or nothing when cancelled.
 std::optional<std::string> ChooseOpenFile(const FileDialog& dialog);
