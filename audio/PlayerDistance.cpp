@@ -6,7 +6,7 @@
 #include "audio/SoundOutput.h"
 #include "core/LoopClocks.h"
 #include "core/Options.h"
-#include "host/Host.h"
+#include "host/Sound.h"
 
 namespace tevra {
 

@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "audio/PlayerDistance.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Sound.h"
+#include "host/Speaker.h"
 
 namespace tevra {
 

@@ -21,7 +21,7 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/Host.h"
+#include "host/Sound.h"
 
 namespace tevra {
 

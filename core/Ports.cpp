@@ -2,7 +2,8 @@
 
 #include "core/LoopClocks.h"
 #include "core/Options.h"
-#include "host/Host.h"
+#include "host/Speaker.h"
+#include "host/Time.h"
 
 namespace tevra {
 

@@ -5,7 +5,7 @@
 #include "core/LoopClocks.h"
 #include "core/Ports.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "host/Time.h"
 
 namespace tevra {
 

@@ -11,13 +11,15 @@
 #include "core/Options.h"
 #include "core/Ports.h"
 #include "core/Z80State.h"
-#include "files/MemorySnapshot.h"
 #include "files/PendingPoke.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Input.h"
+#include "host/Time.h"
+#include "host/Window.h"
+#include "machine/FunctionKeys.h"
 #include "machine/PausedPicture.h"
 #include "machine/Keyboard.h"
 #include "machine/Renderer.h"
-#include "machine/WindowModes.h"
 #include "tape/TapeInput.h"
 
 namespace tevra {
@@ -119,64 +121,17 @@ LoopExit CommandExit(void (*command)(), bool fullScreen) {
     return LoopExit::Command;
 }
 
-void RestoreAndResume() {
-    RestoreMemorySnapshot();
-    RequestResume();
-}
-
-// F11 and Esc in the running emulation: the new size, then on running.
-void SwitchFullScreenAndResume() {
-    SwitchFullScreen();
-    RequestResume();
-}
-void LeaveFullScreenAndResume() {
-    LeaveFullScreenByKey();
-    RequestResume();
-}
-
 int DeferredFrames = 0;
 void (*DeferredCommand)() = nullptr;
 
-// F2, F3, F4, F5, F7, F8, F9, F11, Esc in this order, then a dropped file
+// The function keys of the frame step (FunctionKeys.h), then a dropped file
 // and a deferred command; returns an exit when one leaves.
 std::optional<LoopExit> FunctionKeys(Output o) {
     const bool full = IsFullScreen(o);
-    if (host::KeyDown(host::vk::F2) && FunctionKeyCommands.saveSnapshot)
-        return CommandExit(FunctionKeyCommands.saveSnapshot, full);
-    if (host::KeyDown(host::vk::F3) && FunctionKeyCommands.openSnapshot)
-        return CommandExit(FunctionKeyCommands.openSnapshot, full);
-    if (host::KeyDown(host::vk::F4)) {
-        StopSound();
-        host::Beep();
-        host::WaitKeyUp(host::vk::F4);
-        KeepMemorySnapshot();
-        RestartSound(true);
-        RestartThrottle(host::ReadCounter());
-    }
-    if (host::KeyDown(host::vk::F5)) {
-        host::WaitKeyUp(host::vk::F5);
-        PendingCommand = &RestoreAndResume;
+    if (const std::optional<KeyExit> key = ReadFunctionKeys(KeyReading::FrameStep, {full, o == Output::Window1x1})) {
+        if (key->leaves == KeyLeaves::ForCommand) return CommandExit(key->command, full);
+        PendingCommand = key->command;
         return LoopExit::Command;
-    }
-    if (host::KeyDown(host::vk::F7) && FunctionKeyCommands.openTape)
-        return CommandExit(FunctionKeyCommands.openTape, full);
-    if (host::KeyDown(host::vk::F8) && FunctionKeyCommands.tapeSettings)
-        return CommandExit(FunctionKeyCommands.tapeSettings, full);
-    if (host::KeyDown(host::vk::F9)) {
-        if (o != Output::Window1x1) host::Beep();
-        DrawPhase = 0;
-        host::WaitKeyUp(host::vk::F9);
-        ToggleMaxSpeed();
-    }
-    if (host::KeyDown(host::vk::F11)) {
-        host::WaitKeyUp(host::vk::F11);
-        return CommandExit(&SwitchFullScreenAndResume, full);
-    }
-    // Esc is read in the window too, so that a press there is not kept for
-    // a later full screen.
-    if (host::KeyDown(host::vk::Escape) && full) {
-        host::WaitKeyUp(host::vk::Escape);
-        return CommandExit(&LeaveFullScreenAndResume, full);
     }
     if (FunctionKeyCommands.openDroppedFile && host::FileDropPending())
         return CommandExit(FunctionKeyCommands.openDroppedFile, full);

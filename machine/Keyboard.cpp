@@ -4,10 +4,8 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/Host.h"
-#include "machine/MachineState.h"
-#include "machine/WindowTitle.h"
-#include "tape/TapeInput.h"
+#include "host/Input.h"
+#include "machine/FunctionKeys.h"
 
 namespace tevra {
 
@@ -40,12 +38,6 @@ struct MatrixKey {
 constexpr MatrixKey CursorKeys[5] = {{4, 2}, {3, 4}, {4, 4}, {4, 3}, {4, 0}};    // 8 5 6 7 0
 constexpr MatrixKey SinclairKeys[5] = {{4, 3}, {4, 4}, {4, 2}, {4, 1}, {4, 0}};  // 7 6 8 9 0
 
-// F6: the machine's reset, and the title names the tape input's file.
-void ResetKey() {
-    ResetMachine();
-    host::SetWindowTitle(ResetTitle());
-}
-
 }  // namespace
 
 void ScanHostKeys() {
@@ -56,8 +48,7 @@ void ScanHostKeys() {
         Press(4, 0);
         Press(0, 0);
     }
-    if (host::KeyDown(host::vk::F6)) ResetKey();
-    if (host::KeyDown(host::vk::F12)) StopTapeInput();
+    ReadFunctionKeys(KeyReading::KeyScan, {});  // F6 and F12
 
     // A game controller moves the joystick as the arrows and fire keys do;
     // its bits are in the same order. Read also with no joystick, so that a

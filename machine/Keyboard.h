@@ -14,7 +14,8 @@
 //
 // Backspace is CAPS SHIFT + 0 (DELETE). The arrows with Tab or Caps Lock as
 // fire, and the game controllers, drive the chosen joystick: Kempston (port 0x1F), Cursor (5 6 7 8 0)
-// or Sinclair (6 7 8 9 0). F6 resets, F12 switches the tape input off.
+// or Sinclair (6 7 8 9 0). The function keys F6 and F12 are read here too,
+// from the table of function keys (FunctionKeys.h).
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/Host.h"
+#include "host/Window.h"
 #include "machine/Palette.h"
 #include "machine/Renderer.h"
 

@@ -1,6 +1,8 @@
 #include "machine/WindowModes.h"
 
 #include "core/Options.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/PausedPicture.h"
 #include "machine/Palette.h"
 

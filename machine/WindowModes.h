@@ -18,7 +18,7 @@
 //   height h + 2 x frame height + caption height + menu height
 #pragma once
 
-#include "host/Host.h"
+#include "host/Window.h"
 
 namespace tevra {
 

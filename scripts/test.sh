@@ -15,7 +15,7 @@ ctest --test-dir build --output-on-failure
 # failure (-fno-sanitize-recover, and halt_on_error for the address checks).
 # The fuzzers share this build's libraries.
 started=$(date +%s)
-suites="tevra-z80-vectors tevra-core-tests tevra-machine-tests tevra-audio-tests tevra-files-tests tevra-ui-tests tevra-snapshot-tests tevra-tape-tests"
+suites="tevra-z80-vectors tevra-core-tests tevra-machine-tests tevra-audio-tests tevra-files-tests tevra-ui-tests tevra-snapshot-tests tevra-tape-tests tevra-host-tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -DCMAKE_CXX_COMPILER=clang++-14 -DTEVRA_SANITIZE=ON -DTEVRA_FUZZ=ON -DTEVRA_SDL=OFF
 cmake --build build-sanitize -j"$(nproc)" --target $suites

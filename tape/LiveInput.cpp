@@ -5,7 +5,7 @@
 
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
-#include "host/Host.h"
+#include "host/Sound.h"
 #include "tape/TapeInput.h"
 
 namespace tevra {

@@ -8,7 +8,7 @@
 #include "core/Ports.h"
 #include "files/MemorySnapshot.h"
 #include "ui/SnapshotCommands.h"
-#include "host/Host.h"
+#include "host/Window.h"
 #include "ui/MenuIds.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"

@@ -9,7 +9,7 @@
 #include "core/Options.h"
 #include "files/Config.h"
 #include "files/PendingPoke.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
 #include "ui/DialogResources.h"
 #include "ui/KeyboardPicture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/Host.h"
+#include "host/Window.h"
 #include "machine/WindowModes.h"
 #include "ui/EmulatorDialog.h"
 #include "ui/OpenFile.h"

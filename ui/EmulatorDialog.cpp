@@ -4,7 +4,8 @@
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "files/Config.h"
-#include "host/Host.h"
+#include "host/Input.h"
+#include "host/Window.h"
 #include "machine/PausedPicture.h"
 #include "machine/FrameLoop.h"
 #include "machine/Keyboard.h"
@@ -19,6 +20,7 @@
 #include "ui/TapeCommands.h"
 #include "ui/WindowIcon.h"
 #include "machine/WindowTitle.h"
+#include "host/Dialogs.h"
 
 namespace tevra {
 

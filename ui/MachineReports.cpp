@@ -5,6 +5,7 @@
 #include "audio/SoundOutput.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"
+#include "host/Dialogs.h"
 
 namespace tevra {
 

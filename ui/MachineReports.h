@@ -3,7 +3,7 @@
 // output that cannot be made.
 #pragma once
 
-#include "host/Host.h"
+#include "host/Sound.h"
 
 namespace tevra {
 

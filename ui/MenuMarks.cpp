@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "tape/LiveInput.h"
-#include "host/Host.h"
+#include "host/Window.h"
 #include "ui/MenuIds.h"
 
 namespace tevra {

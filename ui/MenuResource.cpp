@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "host/Host.h"
+#include "host/Resources.h"
 #include "ui/MenuIds.h"
 
 namespace tevra {

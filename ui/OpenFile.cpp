@@ -6,7 +6,8 @@
 
 #include "files/PendingPoke.h"
 #include "ui/SnapshotCommands.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Input.h"
 #include "machine/FrameLoop.h"
 #include "machine/WindowModes.h"
 #include "ui/FileMessages.h"

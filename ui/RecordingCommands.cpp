@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/WindowTitle.h"
 #include "tape/AudioFile.h"
 #include "tape/LiveInput.h"

@@ -2,7 +2,7 @@
 
 #include "files/SafeFile.h"
 #include "files/ScreenImage.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
 #include "ui/FileMessages.h"
 
 namespace tevra {

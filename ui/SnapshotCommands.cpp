@@ -6,7 +6,8 @@
 #include "files/PendingPoke.h"
 #include "files/SafeFile.h"
 #include "files/SnaSnapshot.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "machine/WindowTitle.h"
 #include "ui/FileMessages.h"
 

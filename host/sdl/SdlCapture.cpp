@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "host/Sound.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/Input.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

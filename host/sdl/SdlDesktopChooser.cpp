@@ -1,6 +1,8 @@
 // The desktop's own file chooser: zenity, started without a shell with its
 // arguments as a list, its answer read from its standard output. The
 // built-in chooser serves whenever it is not installed or cannot run.
+#include "host/Dialogs.h"
+#include "host/FileChooserRules.h"
 #include "host/sdl/SdlDesktopChooser.h"
 
 #include <fcntl.h>
@@ -27,11 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t NameLimit = 500;  // characters of the whole path
-
-// The folder of the last file chosen here; the working directory at first.
-std::string LastFolder;
-
 // The desktop's chooser matches patterns with their case; the built-in one
 // ignores it. "*.tap" becomes "*.[tT][aA][pP]" so that both show the same
 // files.
@@ -49,12 +46,6 @@ std::string AnyCase(const std::string& pattern) {
         }
     }
     return out;
-}
-
-bool HasExtension(const fs::path& path) {
-    const std::string name = path.filename().string();
-    const size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
 }
 
 bool OnPath(const std::string& program) {
@@ -77,20 +68,12 @@ bool OnPath(const std::string& program) {
 
 std::vector<std::string> DesktopChooserArguments(const FileDialog& dialog, bool save, const std::string& folder) {
     std::vector<std::string> args{DesktopChooserProgram, "--file-selection"};
-    args.push_back("--title=" + (dialog.title.empty() ? std::string(save ? "Salva con nome" : "Apri") : dialog.title));
+    args.push_back("--title=" + ChooserTitle(dialog, save));
     // One filter: its name, then its patterns, which the application
     // separates with ';' and zenity with spaces.
     std::string patterns;
-    size_t start = 0;
-    while (start <= dialog.pattern.size()) {
-        size_t end = dialog.pattern.find(';', start);
-        if (end == std::string::npos) end = dialog.pattern.size();
-        std::string one = dialog.pattern.substr(start, end - start);
-        one.erase(0, one.find_first_not_of(' '));
-        one.erase(one.find_last_not_of(' ') + 1);
-        if (!one.empty()) patterns += (patterns.empty() ? "" : " ") + (one == "*.*" ? std::string("*") : AnyCase(one));
-        start = end + 1;
-    }
+    for (const std::string& one : FilterPatterns(dialog.pattern))
+        patterns += (patterns.empty() ? "" : " ") + (one == "*.*" ? std::string("*") : AnyCase(one));
     if (!patterns.empty()) {
         std::string name = dialog.filterName.empty() ? dialog.pattern : dialog.filterName;
         for (char& c : name)
@@ -177,27 +160,18 @@ DesktopAnswer RunDesktopChooser(const std::vector<std::string>& arguments, const
 
 DesktopChoice FinishDesktopChoice(const std::string& printed, const FileDialog& dialog, bool save) {
     DesktopChoice choice;
-    fs::path path(printed);
     std::error_code e;
     // A name typed without an extension gets the default one, as in the
     // built-in chooser; an existing file picked for opening is taken as it is.
-    if (!HasExtension(path) && !dialog.defaultExtension.empty() && (save || !fs::exists(path, e)))
-        path += "." + dialog.defaultExtension;
-    path = path.lexically_normal();
-    choice.path = path.string();
-    if (!save && dialog.mustExist && !fs::exists(path, e))
-        choice.problem = path.filename().string() +
-                         "\nFile non trovato.\nControllare che sia stato specificato il nome di file corretto.";
-    else if (choice.path.size() > NameLimit)
-        choice.problem = choice.path + "\nIl nome del file \xC3\xA8 troppo lungo.";
+    const bool asTyped = save || !fs::exists(printed, e);
+    choice.path = fs::path(asTyped ? WithDefaultExtension(printed, dialog) : printed).lexically_normal().string();
+    choice.problem = RefusalOf(choice.path, dialog, save);
     return choice;
 }
 
 std::optional<std::optional<std::string>> ChooseWithDesktop(const FileDialog& dialog, bool save) {
     if (!Main.window || !DesktopChooserWanted()) return std::nullopt;
-    const std::string title = dialog.title.empty() ? (save ? "Salva con nome" : "Apri") : dialog.title;
-    std::error_code error;
-    if (!LastFolder.empty() && !fs::is_directory(LastFolder, error)) LastFolder.clear();
+    const std::string title = ChooserTitle(dialog, save);
     // While the chooser is open the main window keeps drawing itself and
     // takes no input; a request to end cancels the chooser.
     const auto idle = [] {
@@ -212,7 +186,7 @@ std::optional<std::optional<std::string>> ChooseWithDesktop(const FileDialog& di
     ++Main.modalDepth;
     std::optional<std::optional<std::string>> result;
     for (;;) {
-        const DesktopAnswer answer = RunDesktopChooser(DesktopChooserArguments(dialog, save, LastFolder), idle);
+        const DesktopAnswer answer = RunDesktopChooser(DesktopChooserArguments(dialog, save, StartFolder()), idle);
         if (answer.outcome == DesktopOutcome::Failed) break;  // the built-in chooser serves
         if (answer.outcome == DesktopOutcome::Cancelled) {
             result = std::optional<std::string>();
@@ -228,7 +202,7 @@ std::optional<std::optional<std::string>> ChooseWithDesktop(const FileDialog& di
             }
             continue;
         }
-        LastFolder = fs::path(choice.path).parent_path().string();
+        RememberChosenFile(choice.path);
         result = choice.path;
         break;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Dialogs.h"
 
 namespace tevra::host::sdl {
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/Dialogs.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {
@@ -116,134 +117,170 @@ public:
         }
     }
 
+    // One frame of the dialog: every control at its place, then the keys.
     void Draw(bool top) {
         const ImVec2 windowPos = ImGui::GetWindowPos();
-        const ImVec2 origin = ImVec2(windowPos.x, windowPos.y + TitleBarHeight());
         const ImVec2 windowSize = ImGui::GetWindowSize();
-        const ImVec2 client(windowSize.x, windowSize.y - TitleBarHeight());
-        const float frameHeight = ImGui::GetFrameHeight();
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        int activeEdit = 0;
+        frame_.windowLeft = windowPos.x;
+        frame_.origin = ImVec2(windowPos.x, windowPos.y + TitleBarHeight());
+        frame_.client = ImVec2(windowSize.x, windowSize.y - TitleBarHeight());
+        frame_.top = top;
+        frame_.activeEdit = 0;
         int index = 0;
         for (const Control& c : resource_.controls) {
             ImGui::PushID(index++);
-            const ImVec2 at(origin.x + Scaled(c.x), origin.y + Scaled(c.y));
-            const ImVec2 size(Scaled(c.width), Scaled(c.height));
-            const std::string text = WithoutMnemonics(c.text);
-            switch (c.kind) {
-            case ControlKind::Label: {
-                ImGui::PushClipRect(at, ImVec2(at.x + size.x, at.y + size.y), true);
-                ImGui::SetCursorScreenPos(at);
-                ImGui::PushTextWrapPos(at.x - windowPos.x + size.x);
-                ImGui::TextUnformatted(text.c_str());
-                ImGui::PopTextWrapPos();
-                ImGui::PopClipRect();
-                break;
-            }
-            case ControlKind::GroupBox: {
-                const float half = ImGui::GetFontSize() / 2;
-                const ImU32 line = ImGui::GetColorU32(ImGuiCol_Border);
-                draw->AddRect(ImVec2(at.x, at.y + half), ImVec2(at.x + size.x, at.y + size.y), line);
-                if (!text.empty()) {
-                    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
-                    const ImVec2 textAt(at.x + Scaled(8), at.y);
-                    draw->AddRectFilled(ImVec2(textAt.x - Scaled(2), textAt.y),
-                                        ImVec2(textAt.x + textSize.x + Scaled(2), textAt.y + textSize.y),
-                                        ImGui::GetColorU32(ImGuiCol_WindowBg));
-                    draw->AddText(textAt, ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
-                }
-                break;
-            }
-            case ControlKind::Edit: {
-                ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + std::max(0.0f, (size.y - frameHeight) / 2)));
-                ImGui::SetNextItemWidth(size.x);
-                if (top && refocus_ == c.id) {
-                    ImGui::SetKeyboardFocusHere();
-                    refocus_ = 0;
-                }
-                std::vector<char>& buffer = edits_[c.id];
-                ImGui::InputText("##edit", buffer.data(), buffer.size(), ImGuiInputTextFlags_CallbackEdit, LimitEdit,
-                                 &limits_[c.id]);
-                if (ImGui::IsItemActive()) activeEdit = c.id;
-                break;
-            }
-            case ControlKind::Spin: {
-                ImGui::PushButtonRepeat(true);
-                const float half = std::floor(size.y / 2);
-                ImGui::SetCursorScreenPos(at);
-                if (ImGui::ArrowButtonEx("##up", ImGuiDir_Up, ImVec2(size.x, half)) && top) Step(c, true);
-                ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + half));
-                if (ImGui::ArrowButtonEx("##down", ImGuiDir_Down, ImVec2(size.x, size.y - half)) && top) Step(c, false);
-                ImGui::PopButtonRepeat();
-                // The arrow keys step it too while its field is being edited.
-                if (top && activeEdit_ == c.buddy) {
-                    if (KeyPressedThisFrame(SDL_SCANCODE_UP, true)) Step(c, true);
-                    else if (KeyPressedThisFrame(SDL_SCANCODE_DOWN, true)) Step(c, false);
-                }
-                break;
-            }
-            case ControlKind::CheckBox: {
-                ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + std::max(0.0f, (size.y - frameHeight) / 2)));
-                bool on = checks_[c.id];
-                if (ImGui::Checkbox(text.c_str(), &on) && top) checks_[c.id] = on;
-                break;
-            }
-            case ControlKind::ListBox: {
-                ImGui::SetCursorScreenPos(at);
-                const std::vector<std::string>& items = data_.items[c.id];
-                int& selected = selected_[c.id];
-                if (ImGui::BeginListBox("##list", size)) {
-                    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-                        ImGui::PushID(i);
-                        if (ImGui::Selectable(items[i].c_str(), selected == i, ImGuiSelectableFlags_AllowDoubleClick) &&
-                            top) {
-                            selected = i;
-                            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !event_)
-                                event_ = {DialogEvent::DoubleClick, c.id};
-                        }
-                        ImGui::PopID();
-                    }
-                    ImGui::EndListBox();
-                }
-                break;
-            }
-            case ControlKind::Button:
-            case ControlKind::DefaultButton: {
-                ImGui::SetCursorScreenPos(at);
-                const bool isDefault = c.kind == ControlKind::DefaultButton;
-                if (isDefault) {
-                    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Scaled(2));
-                    ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(0, 0, 0, 255));
-                }
-                if (ImGui::Button(text.c_str(), size) && top && !event_) event_ = {DialogEvent::Button, c.id};
-                if (isDefault) {
-                    ImGui::PopStyleColor();
-                    ImGui::PopStyleVar();
-                }
-                break;
-            }
-            case ControlKind::Picture: {
-                const auto it = data_.pictures.find(c.id);
-                SDL_Texture* texture = it == data_.pictures.end() ? nullptr : TextureOf(it->second);
-                if (texture) {
-                    const ImVec2 from = c.fillsClient ? origin : at;
-                    const ImVec2 to = c.fillsClient ? ImVec2(origin.x + client.x, origin.y + client.y)
-                                                    : ImVec2(at.x + size.x, at.y + size.y);
-                    draw->AddImage(texture, from, to);
-                }
-                break;
-            }
-            case ControlKind::Text: {
-                const int height = (c.fontHeight > 0 ? c.fontHeight : 13) * Main.scale;
-                draw->AddText(FontFor(c.font, height), static_cast<float>(height), at, IM_COL32(0, 0, 0, 255),
-                              c.text.c_str());
-                break;
-            }
+            DrawControl(c);
+            ImGui::PopID();
+        }
+        activeEdit_ = frame_.activeEdit;
+        if (top && !event_) ReadKeys();
+    }
+
+private:
+    // What the controls of one frame share.
+    struct Frame {
+        float windowLeft = 0;
+        ImVec2 origin;  // the client area's top left corner, screen coordinates
+        ImVec2 client;  // the client area's size
+        bool top = false;
+        int activeEdit = 0;  // the edit field ImGui is editing in this frame
+    };
+
+    void DrawControl(const Control& c) {
+        const ImVec2 at(frame_.origin.x + Scaled(c.x), frame_.origin.y + Scaled(c.y));
+        const ImVec2 size(Scaled(c.width), Scaled(c.height));
+        switch (c.kind) {
+        case ControlKind::Label: DrawLabel(c, at, size); break;
+        case ControlKind::GroupBox: DrawGroupBox(c, at, size); break;
+        case ControlKind::Edit: DrawEdit(c, at, size); break;
+        case ControlKind::Spin: DrawSpin(c, at, size); break;
+        case ControlKind::CheckBox: DrawCheckBox(c, at, size); break;
+        case ControlKind::ListBox: DrawListBox(c, at, size); break;
+        case ControlKind::Button:
+        case ControlKind::DefaultButton: DrawButton(c, at, size); break;
+        case ControlKind::Picture: DrawPicture(c, at, size); break;
+        case ControlKind::Text: DrawPaintedText(c, at); break;
+        }
+    }
+
+    void DrawLabel(const Control& c, ImVec2 at, ImVec2 size) {
+        const std::string text = WithoutMnemonics(c.text);
+        ImGui::PushClipRect(at, ImVec2(at.x + size.x, at.y + size.y), true);
+        ImGui::SetCursorScreenPos(at);
+        ImGui::PushTextWrapPos(at.x - frame_.windowLeft + size.x);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopClipRect();
+    }
+
+    void DrawGroupBox(const Control& c, ImVec2 at, ImVec2 size) {
+        const std::string text = WithoutMnemonics(c.text);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const float half = ImGui::GetFontSize() / 2;
+        const ImU32 line = ImGui::GetColorU32(ImGuiCol_Border);
+        draw->AddRect(ImVec2(at.x, at.y + half), ImVec2(at.x + size.x, at.y + size.y), line);
+        if (text.empty()) return;
+        const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
+        const ImVec2 textAt(at.x + Scaled(8), at.y);
+        draw->AddRectFilled(ImVec2(textAt.x - Scaled(2), textAt.y),
+                            ImVec2(textAt.x + textSize.x + Scaled(2), textAt.y + textSize.y),
+                            ImGui::GetColorU32(ImGuiCol_WindowBg));
+        draw->AddText(textAt, ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+    }
+
+    // An edit field or a check box sits centred in the height of its place.
+    static void PlaceCentred(ImVec2 at, ImVec2 size) {
+        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + std::max(0.0f, (size.y - ImGui::GetFrameHeight()) / 2)));
+    }
+
+    void DrawEdit(const Control& c, ImVec2 at, ImVec2 size) {
+        PlaceCentred(at, size);
+        ImGui::SetNextItemWidth(size.x);
+        if (frame_.top && refocus_ == c.id) {
+            ImGui::SetKeyboardFocusHere();
+            refocus_ = 0;
+        }
+        std::vector<char>& buffer = edits_[c.id];
+        ImGui::InputText("##edit", buffer.data(), buffer.size(), ImGuiInputTextFlags_CallbackEdit, LimitEdit,
+                         &limits_[c.id]);
+        if (ImGui::IsItemActive()) frame_.activeEdit = c.id;
+    }
+
+    void DrawSpin(const Control& c, ImVec2 at, ImVec2 size) {
+        const bool top = frame_.top;
+        ImGui::PushButtonRepeat(true);
+        const float half = std::floor(size.y / 2);
+        ImGui::SetCursorScreenPos(at);
+        if (ImGui::ArrowButtonEx("##up", ImGuiDir_Up, ImVec2(size.x, half)) && top) Step(c, true);
+        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + half));
+        if (ImGui::ArrowButtonEx("##down", ImGuiDir_Down, ImVec2(size.x, size.y - half)) && top) Step(c, false);
+        ImGui::PopButtonRepeat();
+        // The arrow keys step it too while its field is being edited.
+        if (top && activeEdit_ == c.buddy) {
+            if (KeyPressedThisFrame(SDL_SCANCODE_UP, true)) Step(c, true);
+            else if (KeyPressedThisFrame(SDL_SCANCODE_DOWN, true)) Step(c, false);
+        }
+    }
+
+    void DrawCheckBox(const Control& c, ImVec2 at, ImVec2 size) {
+        const std::string text = WithoutMnemonics(c.text);
+        PlaceCentred(at, size);
+        bool on = checks_[c.id];
+        if (ImGui::Checkbox(text.c_str(), &on) && frame_.top) checks_[c.id] = on;
+    }
+
+    void DrawListBox(const Control& c, ImVec2 at, ImVec2 size) {
+        ImGui::SetCursorScreenPos(at);
+        const std::vector<std::string>& items = data_.items[c.id];
+        int& selected = selected_[c.id];
+        if (!ImGui::BeginListBox("##list", size)) return;
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(items[i].c_str(), selected == i, ImGuiSelectableFlags_AllowDoubleClick) &&
+                frame_.top) {
+                selected = i;
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !event_)
+                    event_ = {DialogEvent::DoubleClick, c.id};
             }
             ImGui::PopID();
         }
-        activeEdit_ = activeEdit;
-        if (!top || event_) return;
+        ImGui::EndListBox();
+    }
+
+    void DrawButton(const Control& c, ImVec2 at, ImVec2 size) {
+        const std::string text = WithoutMnemonics(c.text);
+        ImGui::SetCursorScreenPos(at);
+        const bool isDefault = c.kind == ControlKind::DefaultButton;
+        if (isDefault) {
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Scaled(2));
+            ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(0, 0, 0, 255));
+        }
+        if (ImGui::Button(text.c_str(), size) && frame_.top && !event_) event_ = {DialogEvent::Button, c.id};
+        if (isDefault) {
+            ImGui::PopStyleColor();
+            ImGui::PopStyleVar();
+        }
+    }
+
+    void DrawPicture(const Control& c, ImVec2 at, ImVec2 size) {
+        const auto it = data_.pictures.find(c.id);
+        SDL_Texture* texture = it == data_.pictures.end() ? nullptr : TextureOf(it->second);
+        if (!texture) return;
+        const ImVec2 origin = frame_.origin, client = frame_.client;
+        const ImVec2 from = c.fillsClient ? origin : at;
+        const ImVec2 to = c.fillsClient ? ImVec2(origin.x + client.x, origin.y + client.y)
+                                        : ImVec2(at.x + size.x, at.y + size.y);
+        ImGui::GetWindowDrawList()->AddImage(texture, from, to);
+    }
+
+    void DrawPaintedText(const Control& c, ImVec2 at) {
+        const int height = (c.fontHeight > 0 ? c.fontHeight : 13) * Main.scale;
+        ImGui::GetWindowDrawList()->AddText(FontFor(c.font, height), static_cast<float>(height), at,
+                                            IM_COL32(0, 0, 0, 255), c.text.c_str());
+    }
+
+    // Enter and Esc, for the dialog on top when no control made an event.
+    void ReadKeys() {
         if (KeyPressedThisFrame(SDL_SCANCODE_RETURN) || KeyPressedThisFrame(SDL_SCANCODE_KP_ENTER)) {
             // Enter presses the default button; a dialog without one gets
             // the OK command, id 1, as the platform's dialogs do.
@@ -256,7 +293,6 @@ public:
         }
     }
 
-private:
     // One step of an up-down control: the up arrow moves towards `high`.
     void Step(const Control& spin, bool up) {
         std::vector<char>& buffer = edits_[spin.buddy];
@@ -304,6 +340,7 @@ private:
     int firstEdit_ = 0;
     int activeEdit_ = 0;
     int refocus_ = 0;
+    Frame frame_;
 };
 
 }  // namespace

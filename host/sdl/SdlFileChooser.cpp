@@ -2,18 +2,16 @@
 // contents (sub-folders and the files the filter lets through), the
 // filter, and a name field. It works by keys alone: the arrows move in the
 // list, Enter opens the entry chosen there or the name typed, a leading ~
-// stands for the home folder.
+// stands for the home folder. What it lists and which names it takes follow
+// the rules shared by every chooser (host/FileChooserRules.h).
 #include <imgui_internal.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "host/Dialogs.h"
+#include "host/FileChooserRules.h"
 #include "host/sdl/SdlDesktopChooser.h"
 #include "host/sdl/SdlHost.h"
 
@@ -23,193 +21,103 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t NameLimit = 500;  // characters of the whole path
+using namespace sdl;
 
-// The folder the next chooser starts in: the working directory at first,
-// then the folder of the last file chosen.
-fs::path LastFolder;
+// One open or save chooser while it is shown.
+class BuiltInChooser {
+public:
+    BuiltInChooser(const FileDialog& dialog, bool save)
+        : dialog_(dialog), save_(save), title_(ChooserTitle(dialog, save)), folder_(StartFolder()),
+          entries_(ListFolder(folder_.string(), dialog.pattern)), name_(FileNameLimit + 1, '\0') {}
 
-struct Entry {
-    std::string name;
-    bool folder;
-};
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// A wildcard pattern ('*' and '?') against a name, ignoring case.
-bool Matches(const std::string& name, const std::string& pattern) {
-    size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
+    // Shows the chooser until a file is taken (its path) or it is cancelled.
+    std::optional<std::string> Run() {
+        ModalLevel level;
+        level.title = title_;
+        level.width = 460;
+        level.height = 330;
+        level.closeBox = true;
+        level.draw = [this](bool top) { Draw(top); };
+        RunModal(level, [&] {
+            if (level.closeClicked || CloseRequested()) return true;
+            return Act(std::exchange(action_, Action::None));
+        });
+        return result_;
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
-// The filter's patterns, separated by ';'. No pattern, or "*.*", lets
-// everything through.
-bool PassesFilter(const std::string& name, const std::string& patterns) {
-    const std::string lowerName = Lower(name);
-    size_t start = 0;
-    bool any = false;
-    while (start <= patterns.size()) {
-        size_t end = patterns.find(';', start);
-        if (end == std::string::npos) end = patterns.size();
-        std::string one = Lower(patterns.substr(start, end - start));
-        one.erase(0, one.find_first_not_of(' '));
-        one.erase(one.find_last_not_of(' ') + 1);
-        if (!one.empty()) {
-            any = true;
-            if (one == "*.*" || Matches(lowerName, one)) return true;
-        }
-        start = end + 1;
-    }
-    return !any;
-}
-
-std::vector<Entry> ListFolder(const fs::path& folder, const std::string& patterns) {
-    std::vector<Entry> entries;
-    if (folder.has_relative_path()) entries.push_back({"..", true});
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.') continue;  // hidden
-        std::error_code kind;
-        if (it->is_directory(kind)) entries.push_back({name, true});
-        else if (PassesFilter(name, patterns)) entries.push_back({name, false});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.name == "..") return b.name != "..";
-        if (b.name == "..") return false;
-        if (a.folder != b.folder) return a.folder;
-        return Lower(a.name) < Lower(b.name);
-    });
-    return entries;
-}
-
-bool HasExtension(const fs::path& path) {
-    const std::string name = path.filename().string();
-    const size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
-}
-
-// A file whose name differs only in case, for names typed on a host whose
-// names keep their case.
-std::optional<fs::path> SameNameIgnoringCase(const fs::path& path) {
-    const std::string wanted = Lower(path.filename().string());
-    std::error_code error;
-    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error))
-        if (Lower(it->path().filename().string()) == wanted) return it->path();
-    return std::nullopt;
-}
-
-std::string Trimmed(const char* text) {
-    std::string s(text);
-    s.erase(0, s.find_first_not_of(" \t"));
-    s.erase(s.find_last_not_of(" \t") + 1);
-    return s;
-}
-
-// "~" and "~/..." name the home folder: $HOME, else the user's entry.
-std::string WithHome(const std::string& typed) {
-    if (typed.empty() || typed[0] != '~' || (typed.size() > 1 && typed[1] != '/')) return typed;
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && *env) home = env;
-    else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
-    if (home.empty()) return typed;
-    return home + typed.substr(1);
-}
-
-std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
-    using namespace sdl;
-    if (!Main.window) return std::nullopt;
-    std::error_code error;
-    if (LastFolder.empty() || !fs::is_directory(LastFolder, error)) LastFolder = fs::current_path(error);
-    fs::path folder = LastFolder;
-    std::vector<Entry> entries = ListFolder(folder, dialog.pattern);
-    std::vector<char> name(NameLimit + 1, '\0');
-    int selected = -1;
-    bool focusName = true;
-    bool listChosen = false;  // the entry chosen in the list is what Enter opens
-    bool scrollToSelected = false;
-    int selectAllFrames = 0;  // the name field selects its text when it takes the keyboard
-    const std::string title = dialog.title.empty() ? (save ? "Salva con nome" : "Apri") : dialog.title;
-
+private:
+    // What the last frame asked for, carried out between frames.
     enum class Action { None, Accept, Cancel, Up, Open };
-    Action action = Action::None;
-    int opened = -1;
-    std::optional<std::string> result;
 
-    const auto setName = [&](const std::string& text) {
-        std::fill(name.begin(), name.end(), '\0');
-        std::copy_n(text.begin(), std::min(text.size(), NameLimit), name.begin());
-    };
-    const auto enter = [&](const fs::path& to) {
-        folder = to.lexically_normal();
-        if (folder.has_relative_path() && folder.filename().empty()) folder = folder.parent_path();
-        entries = ListFolder(folder, dialog.pattern);
-        selected = -1;
-        listChosen = false;
-        focusName = true;
-    };
+    // ---- state ----
 
-    ModalLevel level;
-    level.title = title;
-    level.width = 460;
-    level.height = 330;
-    level.closeBox = true;
-    level.draw = [&](bool top) {
-        const ImGuiStyle& style = ImGui::GetStyle();
+    void SetName(const std::string& text) {
+        std::fill(name_.begin(), name_.end(), '\0');
+        std::copy_n(text.begin(), std::min(text.size(), FileNameLimit), name_.begin());
+    }
+
+    void Enter(const fs::path& to) {
+        folder_ = to.lexically_normal();
+        if (folder_.has_relative_path() && folder_.filename().empty()) folder_ = folder_.parent_path();
+        entries_ = ListFolder(folder_.string(), dialog_.pattern);
+        selected_ = -1;
+        listChosen_ = false;
+        focusName_ = true;
+    }
+
+    // ---- drawing ----
+
+    void Draw(bool top) {
         const float right = ImGui::GetContentRegionAvail().x;
         const float buttonWidth = Scaled(80);
+        DrawFolderLine(top, right, buttonWidth);
+        DrawList(top);
+        DrawNameAndFilter(top, right, buttonWidth);
+        if (top && action_ == Action::None) ReadKeys();
+    }
 
+    // "Cartella:", the folder shortened from its start to fit, and "Su".
+    void DrawFolderLine(bool top, float right, float buttonWidth) {
+        const ImGuiStyle& style = ImGui::GetStyle();
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Cartella:");
         ImGui::SameLine();
-        std::string shown = folder.string();
+        std::string shown = folder_.string();
         const float room = right - buttonWidth - ImGui::GetCursorPosX() - style.ItemSpacing.x;
         while (shown.size() > 4 && ImGui::CalcTextSize(shown.c_str()).x > room) shown = "..." + shown.substr(4);
         ImGui::TextUnformatted(shown.c_str());
         ImGui::SameLine(right - buttonWidth + style.WindowPadding.x);
-        if (ImGui::Button("Su", ImVec2(buttonWidth, 0)) && top) action = Action::Up;
+        if (ImGui::Button("Su", ImVec2(buttonWidth, 0)) && top) action_ = Action::Up;
+    }
 
+    void DrawList(bool top) {
+        const ImGuiStyle& style = ImGui::GetStyle();
         const float below = 2 * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
-        if (ImGui::BeginListBox("##files", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - below))) {
-            for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-                const Entry& entry = entries[i];
-                const std::string label = entry.folder ? "[" + entry.name + "]" : entry.name;
-                ImGui::PushID(i);
-                if (ImGui::Selectable(label.c_str(), selected == i, ImGuiSelectableFlags_AllowDoubleClick) && top) {
-                    selected = i;
-                    listChosen = true;
-                    if (!entry.folder) setName(entry.name);
-                    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-                        action = Action::Open;
-                        opened = i;
-                    }
+        if (!ImGui::BeginListBox("##files", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - below))) return;
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+            const FolderEntry& entry = entries_[i];
+            const std::string label = entry.folder ? "[" + entry.name + "]" : entry.name;
+            ImGui::PushID(i);
+            if (ImGui::Selectable(label.c_str(), selected_ == i, ImGuiSelectableFlags_AllowDoubleClick) && top) {
+                selected_ = i;
+                listChosen_ = true;
+                if (!entry.folder) SetName(entry.name);
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+                    action_ = Action::Open;
+                    opened_ = i;
                 }
-                if (scrollToSelected && selected == i && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
-                ImGui::PopID();
             }
-            scrollToSelected = false;
-            ImGui::EndListBox();
+            if (scrollToSelected_ && selected_ == i && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
+            ImGui::PopID();
         }
+        scrollToSelected_ = false;
+        ImGui::EndListBox();
+    }
 
+    // "Nome file:" with the name field and the accept button, "Tipo file:"
+    // with the filter and "Annulla".
+    void DrawNameAndFilter(bool top, float right, float buttonWidth) {
+        const ImGuiStyle& style = ImGui::GetStyle();
         const float labelWidth = ImGui::CalcTextSize("Tipo file:").x + style.ItemSpacing.x;
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Nome file:");
@@ -218,124 +126,129 @@ std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
         // The field takes the keyboard with its whole text selected, so that
         // what is typed next replaces it. The focus asked for in one frame
         // arrives in the next, and the selection with it.
-        if (top && focusName) {
+        if (top && focusName_) {
             ImGui::SetKeyboardFocusHere();
-            focusName = false;
-            selectAllFrames = 2;
+            focusName_ = false;
+            selectAllFrames_ = 2;
         }
         ImGuiInputTextFlags nameFlags = 0;
-        if (selectAllFrames > 0) {
+        if (selectAllFrames_ > 0) {
             nameFlags |= ImGuiInputTextFlags_AutoSelectAll;
-            --selectAllFrames;
+            --selectAllFrames_;
         }
-        if (ImGui::InputText("##name", name.data(), name.size(), nameFlags)) listChosen = false;
+        if (ImGui::InputText("##name", name_.data(), name_.size(), nameFlags)) listChosen_ = false;
         ImGui::SameLine();
-        if (ImGui::Button(save ? "Salva" : "Apri", ImVec2(buttonWidth, 0)) && top) action = Action::Accept;
+        if (ImGui::Button(save_ ? "Salva" : "Apri", ImVec2(buttonWidth, 0)) && top) action_ = Action::Accept;
 
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Tipo file:");
         ImGui::SameLine(labelWidth + style.WindowPadding.x);
         ImGui::SetNextItemWidth(right - labelWidth - buttonWidth - style.ItemSpacing.x);
-        const std::string filter = dialog.filterName.empty() ? dialog.pattern : dialog.filterName;
+        const std::string filter = dialog_.filterName.empty() ? dialog_.pattern : dialog_.filterName;
         if (ImGui::BeginCombo("##filter", filter.c_str())) {
             ImGui::Selectable(filter.c_str(), true);
             ImGui::EndCombo();
         }
         ImGui::SameLine();
-        if (ImGui::Button("Annulla", ImVec2(buttonWidth, 0)) && top) action = Action::Cancel;
+        if (ImGui::Button("Annulla", ImVec2(buttonWidth, 0)) && top) action_ = Action::Cancel;
+    }
 
-        if (!top || action != Action::None) return;
+    // ---- keys ----
+
+    // Enter, Esc and the arrows, when no control asked for anything.
+    void ReadKeys() {
         const int step = KeyPressedThisFrame(SDL_SCANCODE_DOWN, true)  ? 1
                          : KeyPressedThisFrame(SDL_SCANCODE_UP, true) ? -1
                                                                       : 0;
         if (KeyPressedThisFrame(SDL_SCANCODE_RETURN) || KeyPressedThisFrame(SDL_SCANCODE_KP_ENTER)) {
-            if (listChosen && selected >= 0 && selected < static_cast<int>(entries.size())) {
-                action = Action::Open;
-                opened = selected;
+            if (listChosen_ && selected_ >= 0 && selected_ < static_cast<int>(entries_.size())) {
+                action_ = Action::Open;
+                opened_ = selected_;
             } else {
-                action = Action::Accept;
+                action_ = Action::Accept;
             }
         } else if (KeyPressedThisFrame(SDL_SCANCODE_ESCAPE)) {
-            action = Action::Cancel;
-        } else if (step != 0 && !entries.empty()) {
+            action_ = Action::Cancel;
+        } else if (step != 0 && !entries_.empty()) {
             // The arrows move in the list; a file's name goes to the field,
             // which keeps the keyboard with the name selected.
-            selected = selected < 0 ? 0 : std::clamp(selected + step, 0, static_cast<int>(entries.size()) - 1);
-            listChosen = true;
-            scrollToSelected = true;
-            if (!entries[selected].folder) setName(entries[selected].name);
+            selected_ = selected_ < 0 ? 0 : std::clamp(selected_ + step, 0, static_cast<int>(entries_.size()) - 1);
+            listChosen_ = true;
+            scrollToSelected_ = true;
+            if (!entries_[selected_].folder) SetName(entries_[selected_].name);
             // The field shows the new name only once it is taken up again.
             ImGui::ClearActiveID();
-            focusName = true;
+            focusName_ = true;
         }
-    };
+    }
 
-    const auto accept = [&]() -> bool {
-        listChosen = false;
-        std::string typed = WithHome(Trimmed(name.data()));
-        if (typed.empty()) {
-            if (selected >= 0 && entries[selected].folder) enter(folder / entries[selected].name);
-            return false;
-        }
-        fs::path path = typed[0] == '/' ? fs::path(typed) : folder / typed;
-        std::error_code e;
-        if (fs::is_directory(path, e)) {
-            enter(path);
-            setName("");
-            return false;
-        }
-        if (!HasExtension(path) && !dialog.defaultExtension.empty()) path += "." + dialog.defaultExtension;
-        path = path.lexically_normal();
-        if (!save && !fs::exists(path, e)) {
-            if (auto other = SameNameIgnoringCase(path)) path = *other;
-        }
-        if (!fs::is_directory(path.parent_path(), e)) {
-            MessageBox(path.string() + "\nPercorso non trovato.\nControllare che il percorso sia corretto.", title);
-            focusName = true;
-            return false;
-        }
-        if (!save && dialog.mustExist && !fs::exists(path, e)) {
-            MessageBox(path.filename().string() +
-                           "\nFile non trovato.\nControllare che sia stato specificato il nome di file corretto.",
-                       title);
-            focusName = true;
-            return false;
-        }
-        const std::string chosen = path.string();
-        if (chosen.size() > NameLimit) {
-            MessageBox(chosen + "\nIl nome del file \xC3\xA8 troppo lungo.", title);
-            focusName = true;
-            return false;
-        }
-        LastFolder = path.parent_path();
-        result = chosen;
-        return true;
-    };
+    // ---- acceptance ----
 
-    RunModal(level, [&] {
-        if (level.closeClicked || CloseRequested()) return true;
-        const Action now = std::exchange(action, Action::None);
-        switch (now) {
+    // Carries out the last frame's action; true when the chooser closes.
+    bool Act(Action action) {
+        switch (action) {
         case Action::None: return false;
         case Action::Cancel: return true;
         case Action::Up:
-            enter(folder.parent_path());
+            Enter(folder_.parent_path());
             return false;
         case Action::Open:
-            if (opened >= 0 && opened < static_cast<int>(entries.size())) {
-                const Entry entry = entries[opened];
+            if (opened_ >= 0 && opened_ < static_cast<int>(entries_.size())) {
+                const FolderEntry entry = entries_[opened_];
                 if (entry.folder) {
-                    enter(folder / entry.name);
+                    Enter(folder_ / entry.name);
                     return false;
                 }
-                setName(entry.name);
+                SetName(entry.name);
             }
-            return accept();
-        case Action::Accept: return accept();
+            return Accept();
+        case Action::Accept: return Accept();
         }
         return false;
-    });
-    return result;
+    }
+
+    // The name in the field, as the shared rules take it.
+    bool Accept() {
+        listChosen_ = false;
+        const TypedChoice choice = AcceptTypedName(name_.data(), folder_.string(), dialog_, save_);
+        switch (choice.kind) {
+        case TypedChoice::Nothing:
+            if (selected_ >= 0 && entries_[selected_].folder) Enter(folder_ / entries_[selected_].name);
+            return false;
+        case TypedChoice::Folder:
+            Enter(choice.path);
+            SetName("");
+            return false;
+        case TypedChoice::Refused:
+            MessageBox(choice.problem, title_);
+            focusName_ = true;
+            return false;
+        case TypedChoice::File: break;
+        }
+        RememberChosenFile(choice.path);
+        result_ = choice.path;
+        return true;
+    }
+
+    const FileDialog& dialog_;
+    const bool save_;
+    const std::string title_;
+    fs::path folder_;
+    std::vector<FolderEntry> entries_;
+    std::vector<char> name_;
+    int selected_ = -1;
+    bool focusName_ = true;
+    bool listChosen_ = false;  // the entry chosen in the list is what Enter opens
+    bool scrollToSelected_ = false;
+    int selectAllFrames_ = 0;  // the name field selects its text when it takes the keyboard
+    Action action_ = Action::None;
+    int opened_ = -1;
+    std::optional<std::string> result_;
+};
+
+std::optional<std::string> Choose(const FileDialog& dialog, bool save) {
+    if (!Main.window) return std::nullopt;
+    return BuiltInChooser(dialog, save).Run();
 }
 
 }  // namespace

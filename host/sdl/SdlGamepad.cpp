@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/Input.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

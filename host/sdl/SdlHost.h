@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Window.h"
 
 namespace tevra::host::sdl {
 
@@ -25,7 +25,7 @@ namespace tevra::host::sdl {
 // input.
 enum class PumpMode { Running, Waiting, Modal };
 
-// Takes every event SDL has and files it.
+// Takes every event SDL has and routes it to what keeps track of it.
 void PumpEvents(PumpMode mode);
 // The same, at most once per PumpInterval: for the running emulation's
 // frequent queries.

@@ -9,6 +9,8 @@
 // still counts once.
 #include <array>
 
+#include "host/Input.h"
+#include "host/Time.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {
@@ -186,7 +188,10 @@ void OnWindowEvent(const SDL_Event& e) {
     }
 }
 
-void File(const SDL_Event& e, PumpMode mode) {
+// Sends one event to whatever keeps track of it: the close request, the
+// window's state, the key and button bookkeeping, the game controllers, the
+// dropped file, and ImGui's queue.
+void RouteEvent(const SDL_Event& e, PumpMode mode) {
     switch (e.type) {
     case SDL_QUIT: Main.closePending = true; break;
     case SDL_WINDOWEVENT:
@@ -226,7 +231,7 @@ void PumpEvents(PumpMode mode) {
     for (;;) {
         const int n = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         if (n <= 0) break;
-        for (int i = 0; i < n; ++i) File(batch[i], mode);
+        for (int i = 0; i < n; ++i) RouteEvent(batch[i], mode);
     }
     LastPump = SDL_GetPerformanceCounter();
 }
@@ -239,7 +244,7 @@ void PumpIfDue() {
 bool WaitForEvents(PumpMode mode, int timeoutMs) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, timeoutMs)) return false;
-    File(e, mode);
+    RouteEvent(e, mode);
     PumpEvents(mode);
     return true;
 }

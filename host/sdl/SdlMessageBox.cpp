@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/Dialogs.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

@@ -24,6 +24,9 @@
 #include <cstdio>
 #include <new>
 
+#include "host/Sound.h"
+#include "host/Speaker.h"
+#include "host/Time.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra {

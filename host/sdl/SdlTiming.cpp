@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/Time.h"
 #include "host/sdl/SdlHost.h"
 
 namespace tevra::host {

@@ -1,5 +1,9 @@
 #include "host/test/TestHost.h"
 
+#include "host/FileChooserRules.h"
+#include "host/Speaker.h"
+#include "host/Time.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -49,6 +53,7 @@ bool CursorHidden = false;
 host::RgbPicture WindowIcon;
 std::vector<FileRequest> FileRequests;
 std::vector<std::optional<std::string>> FileAnswers;
+bool FileAnswersTyped = false;
 std::vector<DialogStep> DialogSteps;
 std::vector<DialogRun> Dialogs;
 std::map<int, bool> MenuChecks;
@@ -126,6 +131,8 @@ void Reset() {
     WindowIcon = {};
     FileRequests.clear();
     FileAnswers.clear();
+    FileAnswersTyped = false;
+    host::ForgetLastFolder();
     DialogSteps.clear();
     Dialogs.clear();
     MenuChecks.clear();
@@ -230,11 +237,25 @@ void SetWindowIcon(const RgbPicture& picture) { WindowIcon = picture; }
 
 namespace {
 std::optional<std::string> AnswerFile(const FileDialog& dialog, bool save) {
-    FileRequests.push_back({dialog, save});
-    if (FileAnswers.empty()) return std::nullopt;
-    auto answer = FileAnswers.front();
-    FileAnswers.erase(FileAnswers.begin());
-    return answer;
+    std::string folder = StartFolder();
+    FileRequests.push_back({dialog, save, folder});
+    while (!FileAnswers.empty()) {
+        const std::optional<std::string> answer = FileAnswers.front();
+        FileAnswers.erase(FileAnswers.begin());
+        if (!answer) return std::nullopt;
+        if (!FileAnswersTyped) {
+            RememberChosenFile(*answer);
+            return answer;
+        }
+        const TypedChoice choice = AcceptTypedName(*answer, folder, dialog, save);
+        switch (choice.kind) {
+        case TypedChoice::Nothing: break;
+        case TypedChoice::Folder: folder = choice.path; break;
+        case TypedChoice::Refused: MessageBox(choice.problem, ChooserTitle(dialog, save)); break;
+        case TypedChoice::File: RememberChosenFile(choice.path); return choice.path;
+        }
+    }
+    return std::nullopt;
 }
 }  // namespace
 

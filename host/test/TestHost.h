@@ -7,10 +7,15 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Input.h"
+#include "host/Resources.h"
+#include "host/Sound.h"
+#include "host/Window.h"
 
 namespace tevra::testhost {
 
@@ -77,12 +82,33 @@ extern bool CursorHidden;            // the last of HideCursor and ShowCursor wa
 extern host::RgbPicture WindowIcon;  // the last SetWindowIcon picture
 
 // ---- file dialogs ----
+// The choosers follow the rules every chooser shares
+// (host/FileChooserRules.h): each starts in the folder of the last file
+// chosen, and remembers the folder of the file it hands back.
 struct FileRequest {
     host::FileDialog dialog;
     bool save;
+    std::string folder;  // where the chooser started
 };
 extern std::vector<FileRequest> FileRequests;
 extern std::vector<std::optional<std::string>> FileAnswers;  // in order; cancel once empty
+// Off: each answer is the path the chooser hands back, taken as it is. On:
+// each answer is a name typed into the chooser's name field and taken as
+// the built-in chooser takes it (host::AcceptTypedName): a folder is
+// entered, a refused name shows the chooser's message, and the chooser
+// goes on with the next answer.
+extern bool FileAnswersTyped;
+}  // namespace tevra::testhost
+
+namespace tevra::host {
+// A file dialog as a test's failed comparison shows it.
+inline void PrintTo(const FileDialog& d, std::ostream* os) {
+    *os << "{\"" << d.title << "\", \"" << d.filterName << "\", \"" << d.pattern << "\", \"" << d.defaultExtension
+        << "\", " << (d.mustExist ? "must exist" : "may be new") << "}";
+}
+}  // namespace tevra::host
+
+namespace tevra::testhost {
 
 // ---- modal dialogs ----
 // One step a test scripts for the next dialog: entries to make, then an

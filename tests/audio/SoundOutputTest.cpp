@@ -14,6 +14,7 @@
 #include "audio/SoundOutput.h"
 #include "core/Options.h"
 #include "core/Ports.h"
+#include "host/Speaker.h"
 #include "host/test/TestHost.h"
 #include "tape/TapeInput.h"
 

@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "core/Options.h"
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Window.h"
 #include "ui/DialogResources.h"
 #include "ui/Dialogs.h"
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/Host.h"
+#include "host/Dialogs.h"
+#include "host/Input.h"
+#include "host/Window.h"
 
 namespace tevra {
 namespace {

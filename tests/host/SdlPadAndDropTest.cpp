@@ -16,7 +16,8 @@
 
 #include "core/Options.h"
 #include "core/Ports.h"
-#include "host/Host.h"
+#include "host/Input.h"
+#include "host/Window.h"
 #include "machine/Keyboard.h"
 
 namespace tevra {

@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/Host.h"
+#include "host/Sound.h"
+#include "host/Speaker.h"
+#include "host/Time.h"
 #include "tests/support/TestFiles.h"
 
 namespace tevra::host::sdl {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Options.h"
-#include "host/Host.h"
+#include "host/Input.h"
 #include "tests/support/MachineSupport.h"
 
 namespace tevra {

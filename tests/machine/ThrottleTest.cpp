@@ -10,6 +10,7 @@
 #include "audio/SoundOutput.h"
 #include "core/LoopClocks.h"
 #include "core/Options.h"
+#include "host/Time.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 #include "tests/support/MachineSupport.h"

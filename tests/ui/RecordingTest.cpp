@@ -157,12 +157,8 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
     EXPECT_FALSE(TapImage.loaded);
     EXPECT_EQ(TapeInputSource, TapeSource::None);
     EXPECT_EQ(testhost::Title, "Tevra - [missing.wav]");
-    const host::FileDialog& d = testhost::FileRequests.at(0).dialog;
-    EXPECT_EQ(d.title, "Apri file audio");
-    EXPECT_EQ(d.filterName, "Snapshot (*.WAV, *.RAW)");
-    EXPECT_EQ(d.pattern, "*.wav;*.raw");
-    EXPECT_EQ(d.defaultExtension, "RAW");
-    EXPECT_TRUE(d.mustExist);
+    EXPECT_EQ(testhost::FileRequests.at(0).dialog,
+              (host::FileDialog{"Apri file audio", "Snapshot (*.WAV, *.RAW)", "*.wav;*.raw", "RAW", true}));
 }
 
 // ---- the settings dialog ----

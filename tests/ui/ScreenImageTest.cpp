@@ -42,11 +42,7 @@ TEST_F(ScreenImageTest, SaveThenLoadRestoresDisplayMemoryOnly) {
     ASSERT_EQ(testhost::FileRequests.size(), 1u);
     const testhost::FileRequest& save = testhost::FileRequests[0];
     EXPECT_TRUE(save.save);
-    EXPECT_EQ(save.dialog.title, "Salva immagine");
-    EXPECT_EQ(save.dialog.filterName, "Immagine (*.SCR)");
-    EXPECT_EQ(save.dialog.pattern, "*.scr");
-    EXPECT_EQ(save.dialog.defaultExtension, "SCR");
-    EXPECT_FALSE(save.dialog.mustExist);
+    EXPECT_EQ(save.dialog, (host::FileDialog{"Salva immagine", "Immagine (*.SCR)", "*.scr", "SCR", false}));
 
     const Bytes rest(Memory + 0x5B00, Memory + 0x10000);
     const uint8_t romEnd = Memory[0x3FFF];
@@ -58,11 +54,7 @@ TEST_F(ScreenImageTest, SaveThenLoadRestoresDisplayMemoryOnly) {
     EXPECT_EQ(Memory[0x3FFF], romEnd);
     const testhost::FileRequest& load = testhost::FileRequests.at(1);
     EXPECT_FALSE(load.save);
-    EXPECT_EQ(load.dialog.title, "Apri immagine");
-    EXPECT_EQ(load.dialog.filterName, "Immagine (*.SCR)");
-    EXPECT_EQ(load.dialog.pattern, "*.scr");
-    EXPECT_EQ(load.dialog.defaultExtension, "SCR");
-    EXPECT_TRUE(load.dialog.mustExist);
+    EXPECT_EQ(load.dialog, (host::FileDialog{"Apri immagine", "Immagine (*.SCR)", "*.scr", "SCR", true}));
 
     EXPECT_TRUE(testhost::Messages.empty());
     // Shown at once, paused.

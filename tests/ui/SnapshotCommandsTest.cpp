@@ -49,11 +49,7 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     ASSERT_EQ(testhost::FileRequests.size(), 1u);
     const testhost::FileRequest& save = testhost::FileRequests[0];
     EXPECT_TRUE(save.save);
-    EXPECT_EQ(save.dialog.title, "Salva snapshot");
-    EXPECT_EQ(save.dialog.filterName, "Snapshot (*.SNA)");
-    EXPECT_EQ(save.dialog.pattern, "*.sna");
-    EXPECT_EQ(save.dialog.defaultExtension, "SNA");
-    EXPECT_FALSE(save.dialog.mustExist);
+    EXPECT_EQ(save.dialog, (host::FileDialog{"Salva snapshot", "Snapshot (*.SNA)", "*.sna", "SNA", false}));
     EXPECT_EQ(ReadFile(folder_ / "gioco.sna").size(), 49179u);
     EXPECT_FALSE(TakeResumeRequest()) << "a save does not resume";
     EXPECT_EQ(testhost::Title, DefaultTitle);
@@ -64,11 +60,8 @@ TEST_F(SnapshotCommandsTest, SaveDialogAndFileThenOpenResumes) {
     DispatchCommand(menu::OpenSnapshot);
     const testhost::FileRequest& open = testhost::FileRequests.at(1);
     EXPECT_FALSE(open.save);
-    EXPECT_EQ(open.dialog.title, "Apri snapshot");
-    EXPECT_EQ(open.dialog.filterName, "Snapshot (*.SNA, *.Z80)");
-    EXPECT_EQ(open.dialog.pattern, "*.sna;*.z80");
-    EXPECT_EQ(open.dialog.defaultExtension, "SNA");
-    EXPECT_TRUE(open.dialog.mustExist);
+    EXPECT_EQ(open.dialog,
+              (host::FileDialog{"Apri snapshot", "Snapshot (*.SNA, *.Z80)", "*.sna;*.z80", "SNA", true}));
     EXPECT_EQ(Registers(), saved);  // PC 0x8123, SP 0xA000 and HL 0x4444 among them
     EXPECT_EQ(PendingPoke.address, 0);
     EXPECT_EQ(PendingPoke.value, 0xF3);

@@ -56,12 +56,8 @@ TEST_F(TapeCommandsTest, OpenReadsTheFileAndChoosesTheSourceByTheTrap) {
         DispatchCommand(menu::TapeOpen);
         EXPECT_TRUE(TakeResumeRequest());
         ASSERT_EQ(testhost::FileRequests.size(), 1u);
-        const host::FileDialog& d = testhost::FileRequests[0].dialog;
-        EXPECT_EQ(d.title, "Apri tape");
-        EXPECT_EQ(d.filterName, "Tape (*.tap)");
-        EXPECT_EQ(d.pattern, "*.tap");
-        EXPECT_EQ(d.defaultExtension, "TAP");
-        EXPECT_TRUE(d.mustExist);
+        EXPECT_EQ(testhost::FileRequests[0].dialog,
+                  (host::FileDialog{"Apri tape", "Tape (*.tap)", "*.tap", "TAP", true}));
         EXPECT_FALSE(testhost::FileRequests[0].save);
         EXPECT_EQ(PendingPoke.address, 0);
         EXPECT_EQ(TapImage.size, TwoPrograms.size());

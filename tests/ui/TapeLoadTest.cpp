@@ -14,7 +14,7 @@
 #include "core/Options.h"
 #include "tape/TapeInput.h"
 #include "core/Z80State.h"
-#include "host/Host.h"
+#include "host/Input.h"
 #include "host/test/TestHost.h"
 #include "machine/FrameLoop.h"
 #include "machine/MachineState.h"
