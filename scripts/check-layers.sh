@@ -1,0 +1,48 @@
+#!/bin/sh
+# Checks the folders' dependency rules on the sources' #include lines:
+#   - only host/sdl (and the tests of the SDL host) include SDL or Dear ImGui;
+#   - core/ includes only itself and, of the platform, the clock and the
+#     speaker gate;
+#   - files/ includes only core/ and host/; audio/ only core/ and host/;
+#     tape/ only core/, audio/, files/ and host/; machine/ nothing of ui/;
+#   - files/, tape/, audio/ and machine/ show no message box, file chooser
+#     or dialog of their own.
+# Prints each breach and fails when there is one.
+set -u
+cd "$(dirname "$0")/.."
+status=0
+breach() {
+    echo "$1"
+    status=1
+}
+sources() { find "$@" \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null; }
+
+for f in $(sources core files tape audio machine ui host/test host/*.h host/*.cpp bench fuzz tests/core tests/files \
+                   tests/tape tests/audio tests/machine tests/ui tests/support); do
+    grep -Hn '#include *[<"]\(SDL\|imgui\)' "$f" | while read -r line; do echo "SDL or ImGui outside host/sdl: $line"; done
+done | grep . && status=1
+
+# allowed <folder> <pattern of the includes it may have>
+allowed() {
+    folder=$1
+    pattern=$2
+    for f in $(sources "$folder"); do
+        grep -Hn '^#include "' "$f" | grep -v "#include \"\($pattern\)" | while read -r line; do
+            echo "$folder includes what it may not: $line"
+        done
+    done | grep . && status=1
+}
+allowed core 'core/\|host/Time.h\|host/Speaker.h'
+allowed files 'files/\|core/\|host/'
+allowed audio 'audio/\|core/\|host/'
+allowed tape 'tape/\|audio/\|files/\|core/\|host/'
+allowed machine 'machine/\|tape/\|audio/\|files/\|core/\|host/'
+
+for f in $(sources files tape audio machine); do
+    grep -Hn 'host::\(MessageBox\|ChooseOpenFile\|ChooseSaveFile\|RunDialog\)' "$f" | while read -r line; do
+        echo "a message or dialog below ui/: $line"
+    done
+done | grep . && status=1
+
+[ "$status" -eq 0 ] && echo "the folders' dependency rules hold"
+exit "$status"
