@@ -384,10 +384,7 @@ int TapeSignalLoad(Arguments arguments) {
 
     std::vector<uint8_t> program;
     const std::vector<uint8_t> tape = RemProgramTape(lines, program);
-    std::copy(tape.begin(), tape.end(), TapImage.bytes.begin());
-    TapImage.size = static_cast<uint32_t>(tape.size());
-    TapImage.position = 0;
-    TapImage.loaded = true;
+    LoadTapBytes(tape);
     Options.romLoaderTrap = 0;
     ResetPulseRing();
     SelectTapeSource(TapeSource::TapeSignal);

@@ -45,6 +45,14 @@ void LoadTapBytes(std::span<const uint8_t> file) {
     TapImage.size = file.size() < TapBufferBytes ? static_cast<uint32_t>(file.size()) : TapLargestSize;
 }
 
+void PowerOnTapImage() {
+    TapImage.bytes.assign(TapBufferBytes, 0);
+    TapImage.size = 0;
+    TapImage.position = 0;
+    TapImage.loaded = false;
+    TapImage.name.clear();
+}
+
 TapeCatalogue ScanCatalogue() {
     TapeCatalogue catalogue;
     std::string nameText, typeText;

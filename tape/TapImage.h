@@ -51,6 +51,10 @@ bool ReadTapFile(const std::string& path);
 // counted up to TapLargestSize.
 void LoadTapBytes(std::span<const uint8_t> file);
 
+// The image as at power-on: no file, an all-zero buffer. The buffer is
+// cleared where it is, as a new one costs a megabyte of fresh pages.
+void PowerOnTapImage();
+
 // The block catalogue: one entry per data block, labelled with the most
 // recent header before it, "name (type, n bytes)". A data block that runs
 // past the end of the image is counted but not listed.

@@ -30,8 +30,8 @@ void TakeTapeSample(TapeSource source) {
 void ResetTapeInput() {
     StopTapeInput();
     TapeSampleClock = 0;
-    TapImage = TapImageState{};
-    PulseRing = PulseRingState{};
+    PowerOnTapImage();
+    PowerOnPulseRing();
     ResetAudioFileInput();
     ResetLiveInput();
 }

@@ -32,6 +32,15 @@ void ResetPulseRing() {
     PulseRing.blockBytesLeft = 0;
 }
 
+void PowerOnPulseRing() {
+    PulseRingState& ring = PulseRing;
+    ring.samples.assign(PulseRingSamples, 0);
+    ring.readIndex = 0;
+    ring.writeIndex = 0;
+    ring.blockBytesLeft = 0;
+    ring.pulseRemainder = 0;
+}
+
 void EmitPulse(uint32_t tstates, bool high) {
     PulseRingState& ring = PulseRing;
     ring.pulseRemainder += tstates;

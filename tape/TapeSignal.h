@@ -40,6 +40,10 @@ extern PulseRingState PulseRing;
 // the remainder are kept: the first 100 samples read are the old ones.
 void ResetPulseRing();
 
+// The ring as at power-on: reader and writer at 0, no block, no remainder,
+// all samples 0 (cleared where they are, as for the tape image).
+void PowerOnPulseRing();
+
 // Makes the next piece of signal from the image at its position. Asked for
 // with the position at or past the image's end, it stops the tape input
 // (StopTapeInput) and rewinds the image to its start instead.
