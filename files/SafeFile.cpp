@@ -1,6 +1,7 @@
 #include "files/SafeFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <system_error>
 
@@ -35,8 +36,11 @@ std::optional<std::vector<uint8_t>> ReadFileWhole(const std::filesystem::path& f
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes;
-    // Grown as it is read, so that a size on disk that is wrong (a device,
-    // a file still being written) costs nothing.
+    // Room for the size on disk, when there is one; the bytes are still
+    // taken as they are read, so that a size that is wrong (a device, a
+    // file still being written) costs nothing.
+    const std::uintmax_t onDisk = std::filesystem::file_size(file, error);
+    if (!error) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(onDisk, maxBytes)));
     constexpr std::size_t Chunk = 1 << 16;
     while (bytes.size() < maxBytes) {
         const std::size_t want = std::min(Chunk, maxBytes - bytes.size());

@@ -1,6 +1,11 @@
 #include "tape/AudioFile.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "files/SafeFile.h"
 
 namespace tevra {
 
@@ -10,50 +15,42 @@ AudioFileState AudioFile;
 
 namespace {
 
-constexpr long WavRateOffset = 24;
+constexpr std::size_t WavRateOffset = 24;
+constexpr std::size_t WavSamplesOffset = 26;
 
 // A byte of the header; past the end of the file it reads as 0xFF.
-uint8_t HeaderByte(std::FILE* file) {
-    const int c = std::fgetc(file);
-    return c == EOF ? 0xFF : static_cast<uint8_t>(c);
-}
-
-void ForgetBlock() {
-    AudioFile.fill = 0;
-    AudioFile.next = 0;
+uint8_t HeaderByte(const std::vector<uint8_t>& file, std::size_t offset) {
+    return offset < file.size() ? file[offset] : 0xFF;
 }
 
 }  // namespace
 
 bool IsRawAudioPath(std::string_view path) { return !path.empty() && (path.back() == 'W' || path.back() == 'w'); }
 
-bool AudioFileOpen() { return AudioFile.file != nullptr; }
+bool AudioFileOpen() { return AudioFile.open; }
 
 void CloseAudioFileStream() {
-    if (AudioFile.file) std::fclose(AudioFile.file);
-    AudioFile.file = nullptr;
-    ForgetBlock();
+    AudioFile.open = false;
+    AudioFile.bytes = {};
+    AudioFile.next = 0;
 }
 
-void RewindAudioFileStream() {
-    if (!AudioFile.file) return;
-    std::fseek(AudioFile.file, 0, SEEK_SET);
-    std::clearerr(AudioFile.file);
-    ForgetBlock();
-}
+void RewindAudioFileStream() { AudioFile.next = 0; }
 
 bool OpenAudioFileAt(const std::string& path) {
     CloseAudioFileStream();
     AudioFileName = std::filesystem::path(path).filename().string();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    AudioFile.file = file;
+    std::optional<std::vector<uint8_t>> file = ReadFileWhole(path, std::size_t{AudioFileLargestBytes} + 1);
+    if (!file || file->size() > AudioFileLargestBytes) return false;
+    // A .wav plays from the byte after its rate; a rewind or the end of the
+    // file starts it again from its first byte.
+    AudioFile.next = 0;
     if (!IsRawAudioPath(path)) {
-        for (long i = 0; i < WavRateOffset; ++i) HeaderByte(file);
-        const uint8_t low = HeaderByte(file);
-        const uint8_t high = HeaderByte(file);
-        SetAudioFileRate(low + 256 * high);
+        SetAudioFileRate(HeaderByte(*file, WavRateOffset) + 256 * HeaderByte(*file, WavRateOffset + 1));
+        AudioFile.next = static_cast<uint32_t>(std::min(file->size(), WavSamplesOffset));
     }
+    AudioFile.bytes = std::move(*file);
+    AudioFile.open = true;
     return true;
 }
 
@@ -62,24 +59,8 @@ void SetAudioFileRate(int32_t rate) {
     if (rate != 0) AudioFileRate = rate;
 }
 
-uint8_t RefillAudioFileBlock() {
-    // No file (a cancelled or failed "Apri..." left the source on): silence.
-    if (!AudioFile.file) return 0;
-    const size_t got = std::fread(AudioFile.block, 1, AudioFileBlockBytes, AudioFile.file);
-    if (got == 0) {
-        // The read met the end: no byte, a low level, and the whole file,
-        // header included, plays again.
-        RewindAudioFileStream();
-        return 0;
-    }
-    AudioFile.fill = static_cast<uint32_t>(got);
-    AudioFile.next = 1;
-    return AudioFile.block[0];
-}
-
 void ResetAudioFileInput() {
     CloseAudioFileStream();
-    AudioFile = AudioFileState{};
     AudioFileRate = 44100;
     AudioFileName.clear();
 }

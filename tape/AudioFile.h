@@ -9,14 +9,14 @@
 // it .wav, whose bytes 24 and 25 give the rate (low byte first) and whose
 // samples are taken from offset 26 on. Nothing else of the header is read.
 //
-// The file is read ahead in blocks into memory, so that taking a sample is a
-// load from memory; only a block's refill reaches the file.
+// The whole file is read into memory when it is opened, so that taking a
+// sample is a load from memory.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tevra {
 
@@ -26,13 +26,14 @@ extern int32_t AudioFileRate;
 // The chosen file's name without its folder, shown in the window title.
 extern std::string AudioFileName;
 
-constexpr uint32_t AudioFileBlockBytes = 16384;
+// The largest recording opened: 256 MiB, over an hour and a half at 44,100
+// samples per second.
+constexpr uint32_t AudioFileLargestBytes = 256u << 20;
 
 struct AudioFileState {
-    std::FILE* file = nullptr;  // open while a recording is chosen
-    uint8_t block[AudioFileBlockBytes] = {};
-    uint32_t fill = 0;  // bytes of the block read from the file
-    uint32_t next = 0;  // next byte of the block to hand out
+    bool open = false;           // a recording is chosen
+    std::vector<uint8_t> bytes;  // the whole file, header included
+    uint32_t next = 0;           // next byte to hand out
 };
 extern AudioFileState AudioFile;
 
@@ -50,22 +51,20 @@ bool IsRawAudioPath(std::string_view path);
 // Opens the recording at `path` and, for a .wav, reads its rate (a rate of
 // 0 keeps the one in force). Any recording open before is closed first, and
 // AudioFileName becomes the path's file name whether or not the file opens.
-// Returns false when the file cannot be opened.
+// Returns false when the file cannot be read or is larger than
+// AudioFileLargestBytes.
 bool OpenAudioFileAt(const std::string& path);
 bool AudioFileOpen();
 void CloseAudioFileStream();
 // The next reading starts at the file's first byte.
 void RewindAudioFileStream();
 
-// Refills the block and hands out its first byte; at the end of the file it
-// gives 0 and rewinds. The rare path of NextAudioFileSample.
-uint8_t RefillAudioFileBlock();
-
 // The sample source of the audio-file input: the next byte of the file, 0 at
 // its end (after which the file starts again), 0 when no file is open.
 inline uint8_t NextAudioFileSample() {
-    if (AudioFile.next < AudioFile.fill) return AudioFile.block[AudioFile.next++];
-    return RefillAudioFileBlock();
+    if (AudioFile.next < AudioFile.bytes.size()) return AudioFile.bytes[AudioFile.next++];
+    AudioFile.next = 0;
+    return 0;
 }
 
 // A rate entered by the user: 0 has no meaning and keeps the rate in force.

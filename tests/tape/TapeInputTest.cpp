@@ -66,8 +66,7 @@ TEST_F(TapeInputTest, TheSignalIsSampledEvery79TStatesOncePerInstruction) {
 // A recording's step comes from its rate; the live input is read only by
 // the line-timed loop; with no source nothing counts.
 TEST_F(TapeInputTest, EachSourceHasItsStepAndItsLoops) {
-    AudioFile.block[0] = 200;
-    AudioFile.fill = 1;
+    AudioFile.bytes = {200};
     CaptureChunk[0] = 200;
     const struct {
         const char* name;
@@ -121,8 +120,9 @@ TEST_F(TapeInputTest, TheResetGivesEveryOwnerItsPowerOnState) {
         PulseRing.writeIndex = 6;
         PulseRing.blockBytesLeft = 7;
         PulseRing.pulseRemainder = 8;
-        AudioFile.file = std::tmpfile();
-        AudioFile.fill = 3;
+        AudioFile.open = true;
+        AudioFile.bytes = {1, 2, 3};
+        AudioFile.next = 2;
         AudioFileRate = 8000;
         AudioFileName = "musica.wav";
         ASSERT_EQ(StartLiveInput(), LiveInputStart::Running);
@@ -148,7 +148,8 @@ TEST_F(TapeInputTest, TheResetGivesEveryOwnerItsPowerOnState) {
         EXPECT_EQ(PulseRing.blockBytesLeft, 0);
         EXPECT_EQ(PulseRing.pulseRemainder, 0u);
         EXPECT_FALSE(AudioFileOpen());
-        EXPECT_EQ(AudioFile.fill, 0u);
+        EXPECT_TRUE(AudioFile.bytes.empty());
+        EXPECT_EQ(AudioFile.next, 0u);
         EXPECT_EQ(AudioFileRate, 44100);
         EXPECT_EQ(AudioFileName, "");
         EXPECT_FALSE(LiveInputActive);

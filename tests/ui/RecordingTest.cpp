@@ -6,6 +6,8 @@
 // zmakebas through the genuine ROM, from files and from the capture buffer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,6 +52,12 @@ protected:
         EXPECT_TRUE(TakeResumeRequest());
     }
 
+    // A file of `size` zero bytes that takes no room on the disk.
+    static void MakeSparse(const fs::path& path, std::uintmax_t size) {
+        testsupport::WriteFile(path, {});
+        fs::resize_file(path, size);
+    }
+
     static uint8_t Samples(int count) {
         uint8_t last = 0;
         for (int i = 0; i < count; ++i) last = NextAudioFileSample();
@@ -57,9 +65,7 @@ protected:
     }
 
     // Bytes of the file handed out as samples so far (end-of-file reads aside).
-    static long Consumed() {
-        return std::ftell(AudioFile.file) - static_cast<long>(AudioFile.fill - AudioFile.next);
-    }
+    static long Consumed() { return static_cast<long>(AudioFile.next); }
 };
 
 Bytes WavHeader(uint16_t rate) {
@@ -101,10 +107,11 @@ TEST_F(RecordingTest, WavRateFromBytes24And25ThenSamplesFrom26AndRewindToByte0) 
     EXPECT_EQ(AudioFileRate, 22050);
 }
 
-TEST_F(RecordingTest, ABlockBoundaryAndALongFileKeepTheByteOrder) {
-    const fs::path raw = MakeFile("long.raw", AudioFileBlockBytes * 2 + 5);
+TEST_F(RecordingTest, ALongFileKeepsTheByteOrder) {
+    constexpr size_t Size = 2 * 16384 + 5;
+    const fs::path raw = MakeFile("long.raw", Size);
     OpenByMenu(raw);
-    for (size_t i = 0; i < AudioFileBlockBytes * 2 + 5; ++i)
+    for (size_t i = 0; i < Size; ++i)
         ASSERT_EQ(NextAudioFileSample(), static_cast<uint8_t>(i % 251)) << i;
     EXPECT_EQ(NextAudioFileSample(), 0);
     EXPECT_EQ(NextAudioFileSample(), 0);
@@ -159,6 +166,33 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
     EXPECT_EQ(testhost::Title, "Tevra - [missing.wav]");
     EXPECT_EQ(testhost::FileRequests.at(0).dialog,
               (host::FileDialog{"Apri file audio", "Snapshot (*.WAV, *.RAW)", "*.wav;*.raw", "RAW", true}));
+
+    // A recording is held in memory whole: one past the largest size (a
+    // sparse file) is refused in the same way, as is a folder.
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"huge.raw", [](const fs::path& p) { MakeSparse(p, std::uintmax_t{AudioFileLargestBytes} + 1); }},
+        {"folder.wav", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::Messages.clear();
+        c.make(folder_ / c.name);
+        OpenByMenu(folder_ / c.name);
+        ASSERT_EQ(testhost::Messages.size(), 1u);
+        EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
+        EXPECT_FALSE(AudioFileOpen());
+        EXPECT_EQ(TapeInputSource, TapeSource::None);
+    }
+    // The largest size itself opens.
+    MakeSparse(folder_ / "largest.raw", AudioFileLargestBytes);
+    testhost::Messages.clear();
+    OpenByMenu(folder_ / "largest.raw");
+    EXPECT_TRUE(testhost::Messages.empty());
+    EXPECT_TRUE(AudioFileOpen());
+    EXPECT_EQ(AudioFile.bytes.size(), AudioFileLargestBytes);
 }
 
 // ---- the settings dialog ----
