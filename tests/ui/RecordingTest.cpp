@@ -94,7 +94,7 @@ TEST_F(RecordingTest, WavRateFromBytes24And25ThenSamplesFrom26AndRewindToByte0) 
     EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EXPECT_EQ(testhost::Title, "Tevra - [t.wav]");
     EXPECT_EQ(AudioFileName, "t.wav");
-    EXPECT_EQ(NextAudioFileSample(), 0) << "byte 26 first: the rate's high half, in the header";
+    EXPECT_EQ(NextAudioFileSample(), 0) << "byte 26 first: the rate field's upper half, in the header";
     EXPECT_EQ(Samples(13), 39);  // the last byte
     EXPECT_EQ(NextAudioFileSample(), 0) << "the read at the end gives a low level";
     EXPECT_EQ(NextAudioFileSample(), 'R') << "then the whole file again, header included";
