@@ -28,7 +28,7 @@ const std::vector<uint8_t> Playing(64, 0xC0);
 constexpr uint32_t PlayedBefore = 10;
 
 bool PlayableWav(const uint8_t* data, size_t size) {
-    const auto word = [&](size_t at) { return data[at] | data[at + 1] << 8; };
+    const auto word = [&](size_t at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8); };
     return size >= 36 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVEfmt ", 8) == 0 &&
            (word(16) | word(18) << 16) >= 16 && word(20) == 1 && word(22) == 1 && word(34) == 8;
 }
