@@ -188,24 +188,8 @@ Bytes Signal(const Bytes& bytes, std::size_t count) {
     return samples;
 }
 
-// A .wav header of 8-bit mono samples at `rate`, for `samples` bytes.
-Bytes Wav(uint32_t rate, const Bytes& samples) {
-    const auto le = [](Bytes& to, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) to.push_back(static_cast<uint8_t>(value >> 8 * i));
-    };
-    Bytes file = {'R', 'I', 'F', 'F'};
-    le(file, static_cast<uint32_t>(36 + samples.size()), 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    le(file, 16, 4), le(file, 1, 2), le(file, 1, 2);  // format size, PCM, mono
-    le(file, rate, 4), le(file, rate, 4);              // samples and bytes per second
-    le(file, 1, 2), le(file, 8, 2);                    // bytes per sample, bits
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    le(file, static_cast<uint32_t>(samples.size()), 4);
-    file.insert(file.end(), samples.begin(), samples.end());
-    return file;
-}
-
 void AudioFiles() {
+    using tapetest::Wav;
     const Bytes signal = Signal(Program, 4000);
     Write("wav", "signal.wav", Wav(44100, signal));
     Write("wav", "signal.raw", signal);

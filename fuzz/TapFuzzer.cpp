@@ -1,9 +1,11 @@
-// A .tap file read into the tape image, its catalogue built, then the whole
-// image taken by the loader trap (as the ROM's LOAD calls it) and played by
-// the tape signal generator; last, a few frames run with the signal as the
-// tape input.
+// A .tap file read into the tape image over a tape already there: a file
+// whose blocks do not add up is refused and leaves that tape as it was; one
+// that is taken has its catalogue built, then the whole image taken by the
+// loader trap (as the ROM's LOAD calls it) and played by the tape signal
+// generator; last, a few frames run with the signal as the tape input.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tape/LoaderTrap.h"
 #include "tape/TapImage.h"
@@ -42,15 +44,47 @@ constexpr uint16_t TrapPc = 0x0557, RomLoadExit = 0x053F, Stack = 0xFF00;
 // only and a finding replays alike.
 uint32_t DirtyBytes = 0;
 
-void ReadImage(const uint8_t* data, size_t size) {
+// The tape in the image before each input: a header and its data block,
+// part read.
+const std::vector<uint8_t> Before = {
+    0x13, 0x00, 0x00, 0x03, 'b', 'e', 'f', 'o', 'r', 'e', ' ', ' ', ' ', ' ', 0x02, 0x00,
+    0x00, 0x80, 0x00, 0x80, 0xEF, 0x04, 0x00, 0xFF, 0x12, 0x34, 0xFF ^ 0x12 ^ 0x34};
+constexpr uint32_t BeforePosition = 21;
+
+// Whether the bytes are a tape: each block's length word whole, the last
+// block ending where the file does.
+bool AddsUp(const uint8_t* data, size_t size) {
+    size_t s = 0;
+    while (s + 2 <= size) s += 2 + (data[s] | static_cast<size_t>(data[s + 1]) << 8);
+    return size > 0 && s == size;
+}
+
+// Reads the input over the tape before; false when it was refused.
+bool ReadImage(const uint8_t* data, size_t size) {
+    LoadTapBytes(Before);
+    TapImage.position = BeforePosition;
+    TapImage.name = "before.tap";
     const auto file = fuzz::ScratchFile("fuzz.tap", data, size);
-    fuzz::Require(ReadTapFile(file.string()), "a readable .tap file always opens");
+    const TapRead read = ReadTapFile(file.string());
+    if (!AddsUp(data, size)) {
+        fuzz::Require(read == TapRead::BadFormat, "a file whose blocks do not add up is refused as not a tape");
+        fuzz::Require(TapImage.loaded && TapImage.size == Before.size() && TapImage.position == BeforePosition &&
+                          TapImage.name == "before.tap" &&
+                          std::equal(Before.begin(), Before.end(), TapImage.bytes.begin()),
+                      "a refused file leaves the tape before as it was");
+        return false;
+    }
+    fuzz::Require(read == TapRead::Loaded, "a readable .tap file whose blocks add up always opens");
     const uint32_t expected = static_cast<uint32_t>(std::min<size_t>(size, TapLargestSize));
     fuzz::Require(TapImage.loaded && TapImage.size == expected && TapImage.position == 0,
                   "an opened image is loaded, counts the file's bytes and starts at 0");
     fuzz::Require(std::equal(data, data + expected, TapImage.bytes.begin()), "the image holds the file's bytes");
-    if (DirtyBytes > expected) std::fill(TapImage.bytes.begin() + expected, TapImage.bytes.begin() + DirtyBytes, 0);
-    DirtyBytes = std::max<uint32_t>(expected, static_cast<uint32_t>(std::min<size_t>(size, TapBufferBytes)));
+    // Bytes beyond the size, from the tape before or an earlier input: cleared,
+    // so that a finding replays alike.
+    const uint32_t dirty = std::max<uint32_t>(DirtyBytes, static_cast<uint32_t>(Before.size()));
+    std::fill(TapImage.bytes.begin() + expected, TapImage.bytes.begin() + std::max(expected, dirty), 0);
+    DirtyBytes = static_cast<uint32_t>(std::min<size_t>(size, TapBufferBytes));
+    return true;
 }
 
 void CheckCatalogue() {
@@ -78,12 +112,27 @@ void TrappedCall(uint8_t flag, uint16_t destination, uint16_t count) {
     Cpu.DE = count;
     Cpu.FlagWord = static_cast<uint16_t>(Cpu.FlagWord & ~1u);
     const uint32_t position = TapImage.position;
+    // The block as the image holds it: its length, its first byte after the
+    // flag, and how many bytes after the flag the image holds.
+    const uint32_t length = TapLength(position);
+    const int64_t first = int64_t{position} + 3;
+    const int64_t held = std::max<int64_t>(0, std::min<int64_t>(int64_t{position} + 2 + length, TapImage.size) - first);
     fuzz::Require(TrappedLoad(), "the trap serves a loaded image");
-    fuzz::Require(Cpu.PC == RomLoadExit && Cpu.SP == Stack && (Cpu.FlagWord & 1) && Cpu.A == flag,
-                  "the trap returns through the ROM's exit with the carry set");
-    const bool copied = Cpu.DE == 0 && Cpu.IX == static_cast<uint16_t>(destination + count);
-    const bool skipped = Cpu.DE == count && Cpu.IX == destination;
-    fuzz::Require(copied || skipped, "the trap copies the whole count or skips the block");
+    fuzz::Require(Cpu.PC == RomLoadExit && Cpu.SP == Stack && Cpu.A == flag,
+                  "the trap returns through the ROM's exit with A as it was");
+    const bool carry = Cpu.FlagWord & 1;
+    const uint16_t stored = static_cast<uint16_t>(count - Cpu.DE);
+    fuzz::Require(Cpu.IX == static_cast<uint16_t>(destination + stored), "IX moves on by the bytes taken");
+    const bool skipped = Cpu.DE == count;
+    fuzz::Require(!carry || Cpu.DE == 0 || skipped, "a load that succeeds takes the whole count or skips the block");
+    // A load that fails has stored bytes of the block only, as the image holds them.
+    if (!carry && stored != 0) {
+        fuzz::Require(stored <= held, "a failing load stores only what the block holds");
+        for (uint16_t i = 0; i < stored; ++i) {
+            const uint16_t at = static_cast<uint16_t>(destination + i);
+            if (at >= 0x4000) fuzz::Require(Memory[at] == TapByte(first + i), "a stored byte is the block's");
+        }
+    }
     fuzz::Require(TapImage.position == 0 || TapImage.position > position, "the trap moves on or starts again");
     fuzz::Require(fuzz::RomUntouched(), "the trap never writes into the ROM");
 }
@@ -143,7 +192,7 @@ void RunSignal() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PowerOn();
     LoaderTrapHook = &TrappedLoad;
-    ReadImage(data, size);
+    if (!ReadImage(data, size)) return 0;
     CheckCatalogue();
     RunTrap();
     RunSignal();

@@ -7,13 +7,16 @@
 // Which kind a file is depends only on the last character of its path: W or
 // w makes it .raw (samples from offset 0, the rate kept); anything else makes
 // it .wav, whose bytes 24 and 25 give the rate (low byte first) and whose
-// samples are taken from offset 26 on. Nothing else of the header is read.
+// samples are taken from offset 26 on. A .wav is taken only when its header
+// says 8-bit unsigned mono PCM (IsPlayableWav); a .raw only when it holds a
+// sample.
 //
 // The whole file is read into memory when it is opened, so that taking a
 // sample is a load from memory.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,12 +51,22 @@ inline uint32_t AudioFileStep(int32_t rate) {
 // The path's last character: W or w is a .raw file, any other a .wav.
 bool IsRawAudioPath(std::string_view path);
 
-// Opens the recording at `path` and, for a .wav, reads its rate (a rate of
-// 0 keeps the one in force). Any recording open before is closed first, and
-// AudioFileName becomes the path's file name whether or not the file opens.
-// Returns false when the file cannot be read or is larger than
-// AudioFileLargestBytes.
-bool OpenAudioFileAt(const std::string& path);
+// The header of a .wav whose bytes this input plays as samples: "RIFF" at
+// 0, "WAVE" at 8 and its "fmt " chunk at 12 (the rate is read from bytes 24
+// and 25, inside it), at least 16 bytes long, giving format 1 (PCM), one
+// channel and 8 bits per sample.
+bool IsPlayableWav(std::span<const uint8_t> file);
+
+enum class AudioFileRead {
+    Opened,
+    CannotOpen,  // cannot be read, or larger than AudioFileLargestBytes
+    BadFormat,   // a .wav not 8-bit mono PCM, an empty .raw
+};
+// Opens the recording at `path` in place of the one open before and, for a
+// .wav, reads its rate (a rate of 0 keeps the one in force); AudioFileName
+// becomes the path's file name. A file that is refused changes nothing: the
+// recording open before stays open where it was, with its name and rate.
+AudioFileRead OpenAudioFileAt(const std::string& path);
 bool AudioFileOpen();
 void CloseAudioFileStream();
 // The next reading starts at the file's first byte.

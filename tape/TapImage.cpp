@@ -26,14 +26,23 @@ const char* TypeText(uint8_t type) {
 
 }  // namespace
 
-bool ReadTapFile(const std::string& path) {
-    TapImage.name = std::filesystem::path(path).filename().string();
-    TapImage.size = 0;
-    TapImage.position = 0;
-    const std::optional<std::vector<uint8_t>> file = ReadFileWhole(path, TapBufferBytes);
-    if (!file) return false;
+TapRead ReadTapFile(const std::string& path) {
+    const std::optional<std::vector<uint8_t>> file = ReadFileWhole(path, std::size_t{TapLargestFile} + 1);
+    if (!file || file->size() > TapLargestFile) return TapRead::CannotOpen;
+    if (!TapBlocksAddUp(*file)) return TapRead::BadFormat;
     LoadTapBytes(*file);
-    return true;
+    TapImage.name = std::filesystem::path(path).filename().string();
+    return TapRead::Loaded;
+}
+
+bool TapBlocksAddUp(std::span<const uint8_t> file) {
+    if (file.empty()) return false;
+    std::size_t s = 0;
+    while (s < file.size()) {
+        if (file.size() - s < 2) return false;  // a length word cut in two by the end
+        s += 2 + (file[s] | static_cast<std::size_t>(file[s + 1]) << 8);
+    }
+    return s == file.size();
 }
 
 void LoadTapBytes(std::span<const uint8_t> file) {

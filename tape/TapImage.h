@@ -6,8 +6,9 @@
 //   offset 0   2 bytes   L, the number of bytes that follow, little-endian
 //   offset 2   1 byte    flag: 0x00 header, anything else data (0xFF saved by the ROM)
 //   offset 3   L - 2     data (a header's: type, ten-character name, ...)
-//   offset L+1 1 byte    checksum, never verified here
-// Nothing in a file is validated: lengths are taken as they stand.
+//   offset L+1 1 byte    checksum, tested by the loader trap
+// A file is taken only when its blocks add up to it (TapBlocksAddUp); the
+// lengths of the blocks are then taken as they stand.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +43,24 @@ inline uint8_t TapByte(int64_t offset) {
 // The little-endian 16-bit length at an offset.
 inline uint32_t TapLength(int64_t offset) { return TapByte(offset) | static_cast<uint32_t>(TapByte(offset + 1)) << 8; }
 
-// Reads a .tap file into the image: name (without folder), size and
-// position 0 first; false when the file cannot be read, which leaves the
-// image empty and `loaded` as it was. Bytes beyond the buffer are dropped.
-bool ReadTapFile(const std::string& path);
+// The largest .tap file read: it is read whole, so that its blocks are
+// checked to its end, though the image keeps only its first TapLargestSize
+// bytes.
+constexpr uint32_t TapLargestFile = 256u << 20;
+
+enum class TapRead {
+    Loaded,      // the image holds the file
+    CannotOpen,  // the file cannot be read, or is larger than TapLargestFile
+    BadFormat,   // the file is empty, or its blocks do not add up to it
+};
+// Reads a .tap file into the image: loaded, named (without folder), at
+// position 0, as LoadTapBytes. A file that is refused changes nothing of the
+// image. Bytes beyond the buffer are dropped.
+TapRead ReadTapFile(const std::string& path);
+// Whether the bytes are a tape: not empty, each block's length word whole
+// and the block inside the file, so that the last block ends where the file
+// does.
+bool TapBlocksAddUp(std::span<const uint8_t> file);
 // A file's bytes into the image, as read: loaded, at position 0, the bytes
 // from offset 0 (the rest of the buffer keeps what it held), the size
 // counted up to TapLargestSize.

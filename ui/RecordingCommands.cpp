@@ -9,6 +9,7 @@
 #include "tape/LiveInput.h"
 #include "tape/TapImage.h"
 #include "tape/TapeInput.h"
+#include "ui/FileMessages.h"
 
 namespace tevra {
 
@@ -38,16 +39,17 @@ void OpenAudioFile() {
 }
 
 void OpenAudioFileNamed(const std::string& path) {
-    // The recording replaces the tape image as the tape's source, whether or
-    // not it opens.
-    CloseAudioFileStream();
-    TapImage.loaded = false;
-    const bool opened = OpenAudioFileAt(path);
-    host::SetWindowTitle(FileTitle(AudioFileName));
-    if (!opened) {
-        host::MessageBox("Non riesco ad aprire il file", std::string("Errore"));
+    // A refused file changes nothing: the recording playing before plays on,
+    // the tape image serves as before, the title stays.
+    const AudioFileRead read = OpenAudioFileAt(path);
+    if (read != AudioFileRead::Opened) {
+        host::MessageBox(read == AudioFileRead::BadFormat ? BadFormatMessage : CannotOpenFileMessage,
+                         std::string("Errore"));
         return;
     }
+    // The recording replaces the tape image as the tape's source.
+    TapImage.loaded = false;
+    host::SetWindowTitle(FileTitle(AudioFileName));
     SelectTapeSource(TapeSource::AudioFile);
 }
 

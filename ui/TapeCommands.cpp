@@ -11,6 +11,7 @@
 #include "host/Window.h"
 #include "machine/FrameLoop.h"
 #include "ui/DialogResources.h"
+#include "ui/FileMessages.h"
 #include "machine/WindowTitle.h"
 
 namespace tevra {
@@ -67,12 +68,17 @@ void OpenTape() {
 
 void OpenTapeFile(const std::string& path) {
     ClearPendingPoke();
-    ResetPulseRing();
-    SelectTapeSignalOrTrap();
-    if (ReadTapFile(path))
+    // The file is read and checked before anything changes: a refused file
+    // leaves the image, its position, the signal and the source as they were.
+    switch (ReadTapFile(path)) {
+    case TapRead::Loaded:
+        ResetPulseRing();
+        SelectTapeSignalOrTrap();
         host::SetWindowTitle(FileTitle(TapImage.name));
-    else
-        host::MessageBox("Non riesco ad aprire il file");
+        break;
+    case TapRead::CannotOpen: host::MessageBox(CannotOpenFileMessage); break;
+    case TapRead::BadFormat: host::MessageBox(BadFormatMessage); break;
+    }
     RequestResume();
 }
 

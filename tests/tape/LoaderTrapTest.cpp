@@ -92,6 +92,7 @@ struct SkipCase {
     uint32_t positionAfter;
     uint16_t ixAfter, deAfter;
     bool headerBufferWritten;
+    bool carry;
 };
 
 class LoaderTrapCases : public LoaderTrapTest, public ::testing::WithParamInterface<SkipCase> {};
@@ -101,7 +102,7 @@ TEST_P(LoaderTrapCases, ConsumeBlocksAsTheRomExpects) {
     TapImage.position = c.position;
     Call(c.a, 0x5000, 17);
     EXPECT_TRUE(Trapped());
-    EXPECT_TRUE(Carry());
+    EXPECT_EQ(Carry(), c.carry);
     EXPECT_EQ(TapImage.position, c.positionAfter);
     EXPECT_EQ(Cpu.IX, c.ixAfter);
     EXPECT_EQ(Cpu.DE, c.deAfter);
@@ -112,12 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderTrapCases,
     ::testing::Values(
         // Header expected, data met: the data block is skipped whole.
-        SkipCase{"HeaderCallSkipsData", 0x00, DataAt, EndAt, 0x5000, 17, false},
+        SkipCase{"HeaderCallSkipsData", 0x00, DataAt, EndAt, 0x5000, 17, false, true},
         // A header while A is not 0: its bytes are counted, not written.
-        SkipCase{"VerifyReadsHeaderWithoutWriting", 0x07, 0, DataAt, 0x5011, 0, false},
-        // At the end, or four bytes or fewer left: rewound, nothing loaded.
-        SkipCase{"AtTheEnd", 0x00, EndAt, 0, 0x5000, 17, false},
-        SkipCase{"FourBytesLeft", 0x00, EndAt - 4, 0, 0x5000, 17, false}),
+        SkipCase{"VerifyReadsHeaderWithoutWriting", 0x07, 0, DataAt, 0x5011, 0, false, true},
+        // At the end, or four bytes or fewer left, the tape has run out:
+        // rewound, nothing loaded, and the load fails as on a real tape
+        // (it used to succeed with nothing loaded).
+        SkipCase{"AtTheEnd", 0x00, EndAt, 0, 0x5000, 17, false, false},
+        SkipCase{"FourBytesLeft", 0x00, EndAt - 4, 0, 0x5000, 17, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTrapTest, DropsBytesForTheRom) {
@@ -149,32 +152,95 @@ TEST_F(LoaderTrapTest, IncDRunsWhenTheTrapDoesNotApply) {
     }
 }
 
-TEST_F(LoaderTrapTest, ACopyPastTheBufferReadsFF) {
-    // A block near the end of a full image whose count runs past the
-    // buffer: the bytes beyond it load as 0xFF.
+// A block that fails as it would on a real tape: the load answers with the
+// carry clear (the ROM then reports "R Tape loading error"), the bytes the
+// block holds after its flag are stored as the ROM stores them (a block that
+// ends early has its checksum stored as data), nothing beyond the block is
+// written, and the tape moves on to the next block.
+struct FailCase {
+    const char* name;
+    std::vector<uint8_t> tape;
+    uint16_t de;
+    std::vector<uint8_t> stored;  // at 0x8000, followed by untouched memory
+    uint32_t positionAfter;
+};
+
+class LoaderTrapFailures : public LoaderTrapTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(LoaderTrapFailures, AnswerAsTheRomsLoaderWould) {
+    const FailCase& c = GetParam();
+    LoadTapBytes(c.tape);
+    std::memset(Memory + 0x8000, 0xAA, 64);
+    Call(0xFF, 0x8000, c.de);
+    ASSERT_TRUE(Trapped());
+    EXPECT_FALSE(Carry());
+    EXPECT_EQ(0, std::memcmp(Memory + 0x8000, c.stored.data(), c.stored.size()));
+    EXPECT_EQ(Memory[0x8000 + c.stored.size()], 0xAA) << "nothing written past the block";
+    EXPECT_EQ(Cpu.IX, 0x8000 + c.stored.size());
+    EXPECT_EQ(Cpu.DE, c.de - std::min<size_t>(c.de, c.stored.size()));
+    EXPECT_EQ(TapImage.position, c.positionAfter);
+}
+
+const std::vector<uint8_t> Later = Block(0xFF, Bytes(8, 0x70));  // a block after the failing one
+
+std::vector<uint8_t> WrongChecksum() {
+    std::vector<uint8_t> block = Block(0xFF, {1, 2, 3});
+    block.back() ^= 0x40;
+    return block;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderTrapFailures,
+    ::testing::Values(
+        // Three bytes and a checksum where ten are asked for.
+        FailCase{"ShortBlock", Join({Block(0xFF, {1, 2, 3}), Later}), 10, {1, 2, 3, 0xFF ^ 1 ^ 2 ^ 3}, 7},
+        // As many bytes as asked for, but no checksum after them.
+        FailCase{"NoChecksum", Join({{4, 0, 0xFF, 1, 2, 3}, Later}), 3, {1, 2, 3}, 6},
+        FailCase{"WrongChecksum", Join({WrongChecksum(), Later}), 3, {1, 2, 3}, 7},
+        // Fewer bytes asked for than the block holds: the byte after them
+        // is taken as the checksum, which does not match.
+        FailCase{"LongBlock", Join({Block(0xFF, {1, 2, 3, 4}), Later}), 2, {1, 2}, 6},
+        // An empty block has not even a flag.
+        FailCase{"EmptyBlock", Join({{0, 0}, Later}), 4, {}, 2},
+        // The last block short: the tape starts again.
+        FailCase{"ShortLastBlock", Block(0xFF, {1, 2, 3, 4, 5, 6, 7}), 20, {1, 2, 3, 4, 5, 6, 7, 0xFF ^ 1 ^ 2 ^ 3 ^ 4 ^ 5 ^ 6 ^ 7}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block that runs past the image (its length read where the position is
+// not a block's start) stores only what the image holds, never the buffer's
+// bytes beyond it or past the buffer's end, and the tape starts again. (The
+// copy used to read on past the image: a longer file's old bytes, then 0xFF.)
+TEST_F(LoaderTrapTest, ABlockPastTheImageStoresOnlyWhatTheImageHolds) {
+    std::fill(TapImage.bytes.begin(), TapImage.bytes.begin() + 200, 0xEE);
+    LoadTapBytes(Join({{0x40, 0x00, 0xFF, 1, 2}}));  // 5 bytes of a 64-byte block; the buffer beyond holds 0xEE
+    std::memset(Memory + 0x9000, 0xAA, 16);
+    Call(0xFF, 0x9000, 6);
+    EXPECT_FALSE(Carry());
+    EXPECT_EQ(Memory[0x9000], 1);
+    EXPECT_EQ(Memory[0x9001], 2);
+    EXPECT_EQ(Memory[0x9002], 0xAA);
+    EXPECT_EQ(Cpu.IX, 0x9002);
+    EXPECT_EQ(Cpu.DE, 4);
+    EXPECT_EQ(TapImage.position, 0u);
+
+    // A full image whose last block runs past the buffer's end.
     TapImage.size = TapLargestSize;
     const uint32_t at = TapBufferBytes - 12;
     const std::vector<uint8_t> tail = {0x00, 0x01, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::copy(tail.begin(), tail.end(), TapImage.bytes.begin() + at);
     TapImage.position = at;
     Call(0xFF, 0x9000, 16);
-    EXPECT_EQ(Cpu.DE, 0);
-    const uint8_t expected[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(0, std::memcmp(Memory + 0x9000, expected, 16));
+    EXPECT_FALSE(Carry());
+    EXPECT_EQ(Cpu.DE, 8) << "the eight bytes the image counts";
+    EXPECT_EQ(Memory[0x9007], 8);
+    EXPECT_EQ(Memory[0x9008], 0xAA);
     EXPECT_EQ(TapImage.position, 0u);
-    // A position beyond the buffer (from a long length before it) rewinds.
+    // A position beyond the buffer (from a long length before it): run out.
     TapImage.position = TapBufferBytes + 40000;
     Call(0xFF, 0x9000, 16);
+    EXPECT_FALSE(Carry());
     EXPECT_EQ(TapImage.position, 0u);
     EXPECT_EQ(Cpu.IX, 0x9000);
-}
-
-TEST_F(LoaderTrapTest, ACopyPastTheImageReadsWhatALongerFileLeft) {
-    std::fill(TapImage.bytes.begin(), TapImage.bytes.begin() + 200, 0xEE);
-    LoadTapBytes(Block(0xFF, {1, 2}));  // 5 bytes; the buffer beyond holds 0xEE
-    Call(0xFF, 0x9000, 6);
-    const uint8_t expected[6] = {1, 2, 0xFF ^ 1 ^ 2, 0xEE, 0xEE, 0xEE};  // data, checksum, old bytes
-    EXPECT_EQ(0, std::memcmp(Memory + 0x9000, expected, 6));
 }
 
 }  // namespace

@@ -97,39 +97,67 @@ protected:
     testsupport::TempFolder dir{"tevra-tap"};
 };
 
-TEST_F(TapFile, EmptyFileIsLoadedAndEmpty) {
-    TapImage.position = 9;
-    ASSERT_TRUE(ReadTapFile(Write("empty.tap", {})));
-    EXPECT_TRUE(TapImage.loaded);
-    EXPECT_EQ(TapImage.size, 0u);
+// The image as a refused file must leave it.
+struct ImageState {
+    std::vector<uint8_t> bytes;
+    uint32_t size, position;
+    bool loaded;
+    std::string name;
+    bool operator==(const ImageState&) const = default;
+};
+ImageState Image() { return {TapImage.bytes, TapImage.size, TapImage.position, TapImage.loaded, TapImage.name}; }
+
+// An empty file, a missing one, and blocks that do not add up to the file
+// (a length word cut, a block cut, a byte beyond the last block) leave the
+// image as it was; an empty block that adds up is a tape.
+TEST_F(TapFile, RefusedFilesLeaveTheImageAsItWas) {
+    const std::vector<uint8_t> tape = Join({Header(0, "first", 3), Block(0xFF, Data(3))});
+    ASSERT_EQ(ReadTapFile(Write("first.tap", tape)), TapRead::Loaded);
+    TapImage.position = 21;
+    const ImageState before = Image();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        TapRead read;
+    } cases[] = {
+        {"empty.tap", {}, TapRead::BadFormat},
+        {"one-byte.tap", {0x13}, TapRead::BadFormat},
+        {"cut-length.tap", Join({tape, {0x05}}), TapRead::BadFormat},
+        {"cut-block.tap", std::vector<uint8_t>(tape.begin(), tape.end() - 1), TapRead::BadFormat},
+        {"text.tap", {'h', 'e', 'l', 'l', 'o', '\n'}, TapRead::BadFormat},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadTapFile(Write(c.name, c.bytes)), c.read) << c.name;
+        EXPECT_TRUE(Image() == before) << c.name;
+    }
+    EXPECT_EQ(ReadTapFile((dir / "none.tap").string()), TapRead::CannotOpen);
+    EXPECT_TRUE(Image() == before);
+
+    EXPECT_EQ(ReadTapFile(Write("empty-block.tap", Join({{0, 0}, tape}))), TapRead::Loaded);
+    EXPECT_EQ(TapImage.size, tape.size() + 2);
     EXPECT_EQ(TapImage.position, 0u);
-    EXPECT_EQ(TapImage.name, "empty.tap");
+    EXPECT_EQ(TapImage.name, "empty-block.tap");
 }
 
 TEST_F(TapFile, AMillionBytesOrMoreCountAsOneLess) {
-    std::vector<uint8_t> big(TapBufferBytes + 5, 0x11);
+    std::vector<uint8_t> big;
+    while (big.size() < TapBufferBytes + 5) {
+        const std::vector<uint8_t> block = Block(0xFF, Data(50000, 0x11));
+        big.insert(big.end(), block.begin(), block.end());
+    }
     big[TapBufferBytes - 1] = 0x77;
-    ASSERT_TRUE(ReadTapFile(Write("big.tap", big)));
+    ASSERT_EQ(ReadTapFile(Write("big.tap", big)), TapRead::Loaded);
     EXPECT_EQ(TapImage.size, TapLargestSize);
     EXPECT_EQ(TapImage.bytes.size(), TapBufferBytes);
     EXPECT_EQ(TapImage.bytes[TapBufferBytes - 1], 0x77) << "the millionth byte is stored";
 }
 
 TEST_F(TapFile, AShorterFileLeavesTheRestOfTheBuffer) {
-    ASSERT_TRUE(ReadTapFile(Write("long.tap", Data(100, 0xAA))));
-    ASSERT_TRUE(ReadTapFile(Write("short.tap", Data(10, 0xBB))));
-    EXPECT_EQ(TapImage.size, 10u);
-    EXPECT_EQ(TapImage.bytes[9], 0xBB);
-    EXPECT_EQ(TapImage.bytes[10], 0xAA);
-}
-
-TEST_F(TapFile, MissingFileLeavesAnEmptyImage) {
-    TapImage.loaded = false;
-    TapImage.size = 50;
-    EXPECT_FALSE(ReadTapFile((dir / "none.tap").string()));
-    EXPECT_FALSE(TapImage.loaded);
-    EXPECT_EQ(TapImage.size, 0u);
-    EXPECT_EQ(TapImage.name, "none.tap");
+    ASSERT_EQ(ReadTapFile(Write("long.tap", Block(0xFF, Data(100, 0xAA)))), TapRead::Loaded);
+    ASSERT_EQ(ReadTapFile(Write("short.tap", Block(0xFF, Data(10, 0xBB)))), TapRead::Loaded);
+    EXPECT_EQ(TapImage.size, 14u);
+    EXPECT_EQ(TapImage.bytes[12], 0xBB);
+    EXPECT_EQ(TapImage.bytes[14], 0xAA);
 }
 
 TEST(TapByte, ReadsPastTheBufferAsFF) {

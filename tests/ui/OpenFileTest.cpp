@@ -9,6 +9,7 @@
 #include "files/ScreenImage.h"
 #include "files/SnaSnapshot.h"
 #include "machine/MachineState.h"
+#include "tests/tape/TapeTestSupport.h"
 #include "tests/ui/UiSupport.h"
 #include "ui/OpenFile.h"
 #include "machine/WindowTitle.h"
@@ -41,12 +42,7 @@ Bytes ScreenBytes() {
     return scr;
 }
 
-Bytes WavAt(uint16_t rate) {
-    Bytes wav(26 + 64, 0x80);
-    wav[24] = static_cast<uint8_t>(rate);
-    wav[25] = static_cast<uint8_t>(rate >> 8);
-    return wav;
-}
+Bytes WavAt(uint16_t rate) { return tapetest::Wav(rate, Bytes(64, 0x80)); }
 
 class OpenFileTest : public UiTest {
 protected:

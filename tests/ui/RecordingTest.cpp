@@ -21,6 +21,7 @@
 #include "ui/DialogResources.h"
 #include "ui/Dialogs.h"
 #include "ui/RecordingCommands.h"
+#include "tests/tape/TapeTestSupport.h"
 #include "tests/ui/UiSupport.h"
 
 namespace tevra {
@@ -68,11 +69,10 @@ protected:
     static long Consumed() { return static_cast<long>(AudioFile.next); }
 };
 
+// The 36 bytes of an 8-bit mono PCM header up to its bits field.
 Bytes WavHeader(uint16_t rate) {
-    Bytes h(26, 0x11);
-    h[24] = static_cast<uint8_t>(rate & 0xFF);
-    h[25] = static_cast<uint8_t>(rate >> 8);
-    return h;
+    const Bytes wav = tapetest::Wav(rate, {});
+    return Bytes(wav.begin(), wav.begin() + 36);
 }
 
 // ---- files ----
@@ -94,10 +94,10 @@ TEST_F(RecordingTest, WavRateFromBytes24And25ThenSamplesFrom26AndRewindToByte0) 
     EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EXPECT_EQ(testhost::Title, "Tevra - [t.wav]");
     EXPECT_EQ(AudioFileName, "t.wav");
-    EXPECT_EQ(NextAudioFileSample(), 26 % 251);  // byte 26 first
-    EXPECT_EQ(Samples(13), 39);                  // the last byte
+    EXPECT_EQ(NextAudioFileSample(), 0) << "byte 26 first: the rate field's upper half, in the header";
+    EXPECT_EQ(Samples(13), 39);  // the last byte
     EXPECT_EQ(NextAudioFileSample(), 0) << "the read at the end gives a low level";
-    EXPECT_EQ(NextAudioFileSample(), 0x11) << "then the whole file again, header included";
+    EXPECT_EQ(NextAudioFileSample(), 'R') << "then the whole file again, header included";
 
     // A .raw keeps the rate and starts at byte 0; a header rate of 0 keeps it too.
     OpenByMenu(MakeFile("t.raw", 40, {0xC8}));
@@ -155,15 +155,21 @@ TEST_F(RecordingTest, SourceOneWithoutAFileIsSilentAndReadsNothing) {
     EXPECT_EQ(EarLevel, 0);
 }
 
-TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
+// A file that cannot be opened changes nothing: the tape image still serves,
+// the recording open before plays on, and the title does not name the file
+// that was refused (it used to, and the tape image was switched off and the
+// recording closed before the file was tried, so the user lost both).
+TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
     TapImage.loaded = true;
+    host::SetWindowTitle(DefaultTitle);
     OpenByMenu(folder_ / "missing.wav");
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
     EXPECT_EQ(testhost::Messages[0].caption, std::optional<std::string>("Errore"));
-    EXPECT_FALSE(TapImage.loaded);
+    EXPECT_TRUE(TapImage.loaded);
     EXPECT_EQ(TapeInputSource, TapeSource::None);
-    EXPECT_EQ(testhost::Title, "Tevra - [missing.wav]");
+    EXPECT_EQ(testhost::Title, DefaultTitle);
+    EXPECT_EQ(AudioFileName, "");
     EXPECT_EQ(testhost::FileRequests.at(0).dialog,
               (host::FileDialog{"Apri file audio", "Snapshot (*.WAV, *.RAW)", "*.wav;*.raw", "RAW", true}));
 
@@ -176,6 +182,8 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
         {"huge.raw", [](const fs::path& p) { MakeSparse(p, std::uintmax_t{AudioFileLargestBytes} + 1); }},
         {"folder.wav", [](const fs::path& p) { fs::create_directory(p); }},
     };
+    OpenByMenu(MakeFile("playing.raw", 50, {0x90}));
+    Samples(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testhost::Messages.clear();
@@ -183,8 +191,10 @@ TEST_F(RecordingTest, AFileThatCannotBeOpenedIsReportedAndTheTapeImageIsOff) {
         OpenByMenu(folder_ / c.name);
         ASSERT_EQ(testhost::Messages.size(), 1u);
         EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
-        EXPECT_FALSE(AudioFileOpen());
-        EXPECT_EQ(TapeInputSource, TapeSource::None);
+        EXPECT_TRUE(AudioFileOpen()) << "the recording before plays on";
+        EXPECT_EQ(Consumed(), 5);
+        EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
+        EXPECT_EQ(testhost::Title, "Tevra - [playing.raw]");
     }
     // The largest size itself opens.
     MakeSparse(folder_ / "largest.raw", AudioFileLargestBytes);

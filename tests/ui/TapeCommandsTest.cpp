@@ -82,14 +82,19 @@ TEST_F(TapeCommandsTest, CancelOrAFileThatWillNotOpen) {
     EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
     EXPECT_TRUE(testhost::Messages.empty());
 
+    // A file that cannot be read leaves the image, its position and the
+    // source as they were (the image is no longer emptied: the tape the user
+    // had is kept).
     testhost::FileAnswers = {(folder_ / "missing.tap").string()};
     OpenTape();
     EXPECT_TRUE(TakeResumeRequest());
     ASSERT_EQ(testhost::Messages.size(), 1u);
     EXPECT_EQ(testhost::Messages[0].text, "Non riesco ad aprire il file");
     EXPECT_FALSE(testhost::Messages[0].caption.has_value());
-    EXPECT_EQ(TapImage.size, 0u);
-    EXPECT_TRUE(TapImage.loaded) << "loaded keeps its value";
+    EXPECT_EQ(TapImage.size, TwoPrograms.size());
+    EXPECT_EQ(TapImage.position, 21u);
+    EXPECT_TRUE(TapImage.loaded);
+    EXPECT_EQ(TapeInputSource, TapeSource::AudioFile);
 }
 
 TEST_F(TapeCommandsTest, SettingsDialogShowsTheCatalogue) {

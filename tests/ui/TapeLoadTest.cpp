@@ -147,6 +147,31 @@ TEST_F(TapeLoad, MachineCodeBehindABasicLoaderLoadsTheSameBothWays) {
     EXPECT_EQ(signalled.program, trapped.program);
 }
 
+// A tape whose blocks add up but whose data block fails, loaded through the
+// trap: the ROM says "R Tape loading error", as with a real tape.
+TEST_F(TapeLoad, AFailingDataBlockGivesTheRomsLoadingError) {
+    fs::copy_file(Fixtures + "basic.bas", dir_ / "basic.bas");
+    Make("zmakebas -a 10 -n basic -o basic.tap basic.bas");
+    const std::vector<uint8_t> good = ReadFile(dir_ / "basic.tap");
+    ASSERT_GT(good.size(), 30u);
+    constexpr size_t DataBlock = 21;  // after the 19-byte header block and its length word
+    // The data block cut by ten bytes, its length word made to match: the
+    // file adds up, the block is shorter than the header asks for.
+    std::vector<uint8_t> cut(good.begin(), good.end() - 10);
+    const uint32_t length = (cut[DataBlock] | cut[DataBlock + 1] << 8) - 10;
+    cut[DataBlock] = static_cast<uint8_t>(length), cut[DataBlock + 1] = static_cast<uint8_t>(length >> 8);
+    std::vector<uint8_t> badSum = good;
+    badSum.back() ^= 0x01;
+    for (const auto& [name, tape] : {std::pair{"cut.tap", cut}, std::pair{"checksum.tap", badSum}}) {
+        SCOPED_TRACE(name);
+        WriteFile(dir_ / name, tape);
+        const int frames = Load(dir_ / name, true, "R Tape loading error", 600);
+        EXPECT_EQ(ScreenRow(23).rfind("R Tape loading error", 0), 0u) << ScreenRow(23);
+        EXPECT_LT(frames, 100) << "the trap answers at once";
+        EXPECT_TRUE(testhost::Messages.empty());
+    }
+}
+
 // The free ROM's loader starts with DI, not INC D, so the trap never sees
 // it: its tapes load through the signal only.
 // The trap option on or off, the free ROM loads through the signal: its
