@@ -221,7 +221,7 @@ TEST_F(SnaTest, ShortFilesAreRefusedAndLongOnesAreCut) {
         BorderColour = 3;
         const RegisterSet registers = Registers();
         const Bytes memory(Memory, Memory + 0x10000);
-        LoadSna(file);
+        EXPECT_EQ(LoadSna(file), c.loads);
         if (!c.loads) {
             EXPECT_EQ(Registers(), registers);
             EXPECT_EQ(BorderColour, 3);
