@@ -41,6 +41,7 @@ struct Z80State {
     uint32_t Halted = 0;
     uint8_t InstrTStates = 0;     // cost of the instruction just executed
     uint16_t ContentionExtra = 0;  // 0 or 3
+    bool operator==(const Z80State&) const = default;
 };
 
 extern Z80State Cpu;
@@ -115,13 +116,14 @@ inline uint8_t PackF() {
                                 (Cpu.XyByte & 0x28));
 }
 
-// Loads the flag storage from an F byte; the word becomes canonical, so bits
-// 2 and 11 agree and the selector may stay as it is.
-inline void UnpackF(uint8_t f) {
-    Cpu.FlagWord = static_cast<uint16_t>(f | (f & 0x04) << 9);
-    Cpu.NFlag = (f >> 1) & 1;
-    Cpu.XyByte = f;
+// Loads the flag storage of a register set from an F byte; the word becomes
+// canonical, so bits 2 and 11 agree and the selector may stay as it is.
+inline void UnpackF(Z80State& state, uint8_t f) {
+    state.FlagWord = static_cast<uint16_t>(f | (f & 0x04) << 9);
+    state.NFlag = (f >> 1) & 1;
+    state.XyByte = f;
 }
+inline void UnpackF(uint8_t f) { UnpackF(Cpu, f); }
 
 // EX AF,AF' in its three steps: make FlagWord canonical, exchange, and
 // derive N and X/Y from the incoming canonical word.

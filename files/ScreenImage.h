@@ -14,12 +14,11 @@ constexpr std::size_t ScreenImageBytes = 6912;
 
 enum class ScrLoad {
     Loaded,  // the whole image: the window is to be repainted
-    Short,   // the file ended before the image did
+    Short,   // the file ended before the image did: refused, nothing written
 };
 
 // Copies the file's first 6,912 bytes into display memory; bytes after them
-// are ignored. A file that ends early leaves what it had, 0xFF at the first
-// address it could not fill and the rest of display memory as it was.
+// are ignored. A shorter file is not a screen image and changes nothing.
 ScrLoad LoadScr(std::span<const uint8_t> file);
 
 // Display memory as a .scr file.

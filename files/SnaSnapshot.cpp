@@ -15,39 +15,45 @@ uint16_t CanonicalFlagWord(uint8_t f) { return static_cast<uint16_t>(f | (f & 0x
 
 }  // namespace
 
-void LoadSna(std::span<const uint8_t> file) {
-    const auto at = [&](std::size_t k) -> uint8_t { return k < file.size() ? file[k] : 0xFF; };
-    const auto word = [&](std::size_t k) { return static_cast<uint16_t>(at(k) | at(k + 1) << 8); };
+bool DecodeSna(std::span<const uint8_t> file, SnapshotImage& image) {
+    if (file.size() < SnaBytes) return false;
+    const auto word = [&](std::size_t k) { return static_cast<uint16_t>(file[k] | file[k + 1] << 8); };
 
-    Cpu.I = at(0);
-    Cpu.AltHL = word(1);
-    Cpu.AltDE = word(3);
-    Cpu.AltBC = word(5);
-    Cpu.AltFlagWord = CanonicalFlagWord(at(7));
-    Cpu.AltA = at(8);
-    Cpu.HL = word(9);
-    Cpu.DE = word(11);
-    Cpu.BC = word(13);
-    Cpu.IY = word(15);
-    Cpu.IX = word(17);
-    Cpu.IFF = (at(19) & 0x04) ? 1 : 0;
-    Cpu.RCounter = at(20) & 0x7F;
-    Cpu.RBit7 = at(20) & 0x80;
-    UnpackF(at(21));
-    Cpu.A = at(22);
-    Cpu.SP = word(23);
-    Cpu.IM = at(25);
+    Z80State& cpu = image.cpu;
+    cpu.I = file[0];
+    cpu.AltHL = word(1);
+    cpu.AltDE = word(3);
+    cpu.AltBC = word(5);
+    cpu.AltFlagWord = CanonicalFlagWord(file[7]);
+    cpu.AltA = file[8];
+    cpu.HL = word(9);
+    cpu.DE = word(11);
+    cpu.BC = word(13);
+    cpu.IY = word(15);
+    cpu.IX = word(17);
+    cpu.IFF = (file[19] & 0x04) ? 1 : 0;
+    cpu.RCounter = file[20] & 0x7F;
+    cpu.RBit7 = file[20] & 0x80;
+    UnpackF(cpu, file[21]);
+    cpu.A = file[22];
+    cpu.SP = word(23);
+    cpu.IM = file[25];
     // The border has three bits on the machine; the port keeps only those too.
-    BorderColour = at(26) & 7;
-    // The memory image as far as the file has it; the rest reads as 0xFF.
-    const std::size_t stored = file.size() > SnaHeaderBytes ? std::min<std::size_t>(file.size() - SnaHeaderBytes, 0xC000) : 0;
-    if (stored > 0) std::copy_n(file.begin() + SnaHeaderBytes, stored, Memory + RamStart);
-    std::fill(Memory + RamStart + stored, Memory + RamStart + 0xC000, uint8_t{0xFF});
+    image.border = file[26] & 7;
+    std::copy_n(file.begin() + SnaHeaderBytes, image.ram.size(), image.ram.begin());
 
     // Pop, read plainly: PC = word at SP (wrapping past 0xFFFF), SP + 2.
-    Cpu.PC = static_cast<uint16_t>(Memory[Cpu.SP] | Memory[static_cast<uint16_t>(Cpu.SP + 1)] << 8);
-    Cpu.SP = static_cast<uint16_t>(Cpu.SP + 2);
-    Cpu.Halted = 0;
+    cpu.PC = static_cast<uint16_t>(image.At(cpu.SP) | image.At(static_cast<uint16_t>(cpu.SP + 1)) << 8);
+    cpu.SP = static_cast<uint16_t>(cpu.SP + 2);
+    cpu.Halted = 0;
+    return true;
+}
+
+bool LoadSna(std::span<const uint8_t> file) {
+    SnapshotImage image = MachineImage();
+    if (!DecodeSna(file, image)) return false;
+    PutInMachine(image);
+    return true;
 }
 
 std::vector<uint8_t> EncodeSna() {

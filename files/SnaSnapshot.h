@@ -7,8 +7,8 @@
 //  19 interrupts (bit 2)   20 R (all eight bits)   21 F   22 A
 //  23 SP      25 interrupt mode   26 border colour
 //
-// Nothing in the file is checked; a byte past the end of a short file reads
-// as 0xFF and bytes after the RAM image are ignored.
+// A file shorter than 49,179 bytes is not a snapshot and is refused; bytes
+// after the RAM image are ignored. Nothing else in the file is checked.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +16,23 @@
 #include <span>
 #include <vector>
 
+#include "files/SnapshotImage.h"
+
 namespace tevra {
 
 constexpr std::size_t SnaHeaderBytes = 27;
 constexpr std::size_t SnaBytes = SnaHeaderBytes + 0xC000;  // 49,179
 
-// Sets the registers, the border and RAM from the file's bytes and pops the
-// program counter. Clears the HALT state: the program resumes at the popped
-// PC, not at a HALT it may have been waiting in.
-void LoadSna(std::span<const uint8_t> file);
+// Decodes the file into the image (a copy of the machine, see
+// SnapshotImage.h): the registers, the border and RAM, with the program
+// counter popped. The HALT state is cleared: the program resumes at the
+// popped PC, not at a HALT it may have been waiting in. False, the image
+// untouched, for a file too short to be a snapshot.
+bool DecodeSna(std::span<const uint8_t> file, SnapshotImage& image);
+
+// Decodes the file into a copy of the machine and puts it in place when the
+// file is a snapshot; a refused file changes nothing. True when it loaded.
+bool LoadSna(std::span<const uint8_t> file);
 
 // The machine as a .sna file: PC is pushed for the image (through the ROM
 // guard, so the two RAM bytes below SP keep it), then PC and SP are put back

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Ports.h"
 #include "core/Z80State.h"
 
 namespace tevra {
@@ -62,9 +61,10 @@ private:
     std::size_t at_ = 0;
 };
 
-// Where the expansion writes: memory from a start address up to 0xFFFF and
-// never beyond; bytes past the end are dropped and counted as cut.
+// Where the expansion writes: the image's RAM from a start address up to
+// 0xFFFF and never beyond; bytes past the end are dropped and counted as cut.
 struct Destination {
+    uint8_t* ram;  // 0x4000 at index 0
     uint32_t address;
     bool writes = true;  // false for a block that is skipped
     bool cut = false;
@@ -72,7 +72,7 @@ struct Destination {
     void Put(uint8_t value, uint32_t count = 1) {
         const uint32_t room = address < MemoryEnd ? MemoryEnd - address : 0;
         const uint32_t kept = std::min(count, room);
-        if (writes) std::fill_n(Memory + address, kept, value);
+        if (writes) std::fill_n(ram + (address - RomEnd), kept, value);
         address += kept;
         if (kept < count) cut = true;
     }
@@ -80,7 +80,7 @@ struct Destination {
     void Copy(std::span<const uint8_t> bytes) {
         const uint32_t room = address < MemoryEnd ? MemoryEnd - address : 0;
         const uint32_t kept = static_cast<uint32_t>(std::min<std::size_t>(bytes.size(), room));
-        if (writes) std::copy_n(bytes.begin(), kept, Memory + address);
+        if (writes) std::copy_n(bytes.begin(), kept, ram + (address - RomEnd));
         address += kept;
         if (kept < bytes.size()) cut = true;
     }
@@ -104,52 +104,44 @@ uint32_t ExpandMarked(Reader& in, Destination& out) {
     return 4;
 }
 
-// Main header fields, as far as the header was read; the two readings
-// differ in PC, R's top bit and the interrupt flip-flop.
-void StoreMainHeader(const uint8_t* h, std::size_t have, bool later) {
+// The main header's fields; the two readings differ in PC, R's top bit and
+// the interrupt flip-flop.
+void StoreMainHeader(std::span<const uint8_t> h, bool later, SnapshotImage& image) {
     const auto word = [&](std::size_t k) { return static_cast<uint16_t>(h[k] | h[k + 1] << 8); };
-    const auto has = [&](std::size_t k, std::size_t size = 1) { return k + size <= have; };
-    if (has(0)) Cpu.A = h[0];
-    if (has(1)) UnpackF(h[1]);
-    if (has(2, 2)) Cpu.BC = word(2);
-    if (has(4, 2)) Cpu.HL = word(4);
-    if (has(6, 2) && !later) Cpu.PC = word(6);
-    if (has(8, 2)) Cpu.SP = word(8);
-    if (has(10)) Cpu.I = h[10];
-    if (has(11)) {
-        Cpu.RCounter = h[11] & 0x7F;
-        if (later) Cpu.RBit7 = h[11] & 0x80;
-    }
-    if (has(12)) BorderColour = (h[12] >> 1) & 7;
-    if (has(13, 2)) Cpu.DE = word(13);
-    if (has(15, 2)) Cpu.AltBC = word(15);
-    if (has(17, 2)) Cpu.AltDE = word(17);
-    if (has(19, 2)) Cpu.AltHL = word(19);
-    if (has(21)) Cpu.AltA = h[21];
-    if (has(22)) Cpu.AltFlagWord = static_cast<uint16_t>(h[22] | (h[22] & 0x04) << 9);
-    if (has(23, 2)) Cpu.IY = word(23);
-    if (has(25, 2)) Cpu.IX = word(25);
-    if (has(27)) Cpu.IFF = later ? (h[27] != 0 ? 1 : 0) : h[27];
-    if (has(29)) Cpu.IM = h[29] & 3;
+    Z80State& cpu = image.cpu;
+    cpu.A = h[0];
+    UnpackF(cpu, h[1]);
+    cpu.BC = word(2);
+    cpu.HL = word(4);
+    if (!later) cpu.PC = word(6);
+    cpu.SP = word(8);
+    cpu.I = h[10];
+    cpu.RCounter = h[11] & 0x7F;
+    if (later) cpu.RBit7 = h[11] & 0x80;
+    image.border = (h[12] >> 1) & 7;
+    cpu.DE = word(13);
+    cpu.AltBC = word(15);
+    cpu.AltDE = word(17);
+    cpu.AltHL = word(19);
+    cpu.AltA = h[21];
+    cpu.AltFlagWord = static_cast<uint16_t>(h[22] | (h[22] & 0x04) << 9);
+    cpu.IY = word(23);
+    cpu.IX = word(25);
+    cpu.IFF = later ? (h[27] != 0 ? 1 : 0) : h[27];
+    cpu.IM = h[29] & 3;
 }
 
-// Reads up to 30 header bytes; returns how many there were.
-std::size_t ReadMainHeader(Reader& in, uint8_t (&header)[30]) {
-    std::size_t have = 0;
-    while (have < 30 && in.Byte(header[have])) ++have;
-    return have;
-}
+constexpr std::size_t MainHeaderBytes = 30;
 
 // The first version: true when the file is exactly header, a stream that
 // fills 0x4000-0xFFFF, and the four-byte end marker.
-bool ReadFirstVersion(std::span<const uint8_t> file) {
+bool ReadFirstVersion(std::span<const uint8_t> file, SnapshotImage& image) {
     Reader in(file);
-    uint8_t header[30];
-    const std::size_t have = ReadMainHeader(in, header);
-    StoreMainHeader(header, have, false);
-    if (have < 30) return false;
+    const auto header = in.Take(MainHeaderBytes);
+    if (header.size() < MainHeaderBytes) return false;
+    StoreMainHeader(header, false, image);
 
-    Destination out{RomEnd};
+    Destination out{image.ram.data(), RomEnd};
     while (out.address < MemoryEnd) {
         // Plain bytes in bulk, as far as they fit; each is an element of its own.
         out.Copy(in.Plain(MemoryEnd - out.address));
@@ -174,20 +166,32 @@ uint32_t PageAddress(uint8_t page) {
     }
 }
 
-Z80Load ReadLaterVersion(std::span<const uint8_t> file) {
-    Reader in(file);
-    uint8_t header[30];
-    const std::size_t have = ReadMainHeader(in, header);
-    StoreMainHeader(header, have, true);
-    uint16_t extraLength, pc;
-    if (have < 30 || !in.Word(extraLength) || !in.Word(pc)) return Z80Load::BadFormat;
-    Cpu.PC = pc;
+// True when blocks (length, page, data) follow one another to the file's
+// exact end, as they do in a snapshot of any machine.
+bool BlocksFillTheRest(Reader& in) {
+    while (!in.AtEnd()) {
+        uint16_t length;
+        uint8_t page;
+        if (!in.Word(length) || !in.Byte(page)) return false;
+        if (!in.Skip(length == UncompressedPage ? PageBytes : length)) return false;
+    }
+    return true;
+}
 
+Z80Load ReadLaterVersion(std::span<const uint8_t> file, SnapshotImage& image) {
+    Reader in(file);
+    const auto header = in.Take(MainHeaderBytes);
+    uint16_t extraLength, pc;
     uint8_t hardware;
-    if (!in.Byte(hardware)) return Z80Load::BadFormat;
-    if (hardware > 2) return Z80Load::UnsupportedHardware;
+    if (header.size() < MainHeaderBytes || !in.Word(extraLength) || !in.Word(pc) || !in.Byte(hardware))
+        return Z80Load::BadFormat;
     // A length below 3 wraps to a count far past any file's end.
     if (!in.Skip(static_cast<uint32_t>(extraLength) - 3u)) return Z80Load::BadFormat;
+    // The hardware byte is believed only once the file has a snapshot's
+    // shape: text and random bytes hold any value there.
+    if (hardware > 2) return BlocksFillTheRest(in) ? Z80Load::UnsupportedHardware : Z80Load::BadFormat;
+    StoreMainHeader(header, true, image);
+    image.cpu.PC = pc;
 
     for (int block = 0; block < 3; ++block) {
         uint16_t length;
@@ -195,7 +199,7 @@ Z80Load ReadLaterVersion(std::span<const uint8_t> file) {
         if (!in.Word(length) || !in.Byte(page)) return Z80Load::BadFormat;
         const uint32_t address = PageAddress(page);
         // A page that is not part of a 48K machine is read through and dropped.
-        Destination out{address != 0 ? address : RomEnd, address != 0};
+        Destination out{image.ram.data(), address != 0 ? address : RomEnd, address != 0};
         if (length == UncompressedPage) {
             const auto bytes = in.Take(PageBytes);
             out.Copy(bytes);
@@ -217,11 +221,18 @@ Z80Load ReadLaterVersion(std::span<const uint8_t> file) {
 
 }  // namespace
 
-Z80Load LoadZ80(std::span<const uint8_t> file) {
+Z80Load DecodeZ80(std::span<const uint8_t> file, SnapshotImage& image) {
     // The snapshot says where the program goes on, not a HALT it was in.
-    Cpu.Halted = 0;
-    if (ReadFirstVersion(file)) return Z80Load::Loaded;
-    return ReadLaterVersion(file);
+    image.cpu.Halted = 0;
+    if (ReadFirstVersion(file, image)) return Z80Load::Loaded;
+    return ReadLaterVersion(file, image);
+}
+
+Z80Load LoadZ80(std::span<const uint8_t> file) {
+    SnapshotImage image = MachineImage();
+    const Z80Load result = DecodeZ80(file, image);
+    if (result == Z80Load::Loaded) PutInMachine(image);
+    return result;
 }
 
 }  // namespace tevra

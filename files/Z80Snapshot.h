@@ -13,24 +13,34 @@
 //
 // The loader does not look at version fields: it reads the file as the first
 // version and, when that reading does not fit the file exactly, reads it
-// again as a later version.
+// again as a later version, into the same image: what the first reading
+// expanded stays wherever the blocks write nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "files/SnapshotImage.h"
+
 namespace tevra {
 
 enum class Z80Load {
     Loaded,
-    UnsupportedHardware,  // a hardware mode above 2: not a 48K machine
-    BadFormat,            // the file ends inside the snapshot
+    UnsupportedHardware,  // a well-formed snapshot whose hardware mode (above 2) is not a 48K machine
+    BadFormat,            // not a .z80 snapshot: the file ends inside it, or its parts do not fit
 };
 
-// Reads the file's bytes into the machine. A failed load keeps whatever the
-// readings stored before the failure. Nothing is written outside
-// 0x4000-0xFFFF, whatever the bytes hold.
+// Decodes the file into the image (a copy of the machine, see
+// SnapshotImage.h). A refused file leaves the image part-written. Nothing
+// is written outside 0x4000-0xFFFF, whatever the bytes hold. A later-version
+// file whose hardware mode is not 48K's is UnsupportedHardware only when its
+// headers and the blocks after them fill the file exactly; otherwise it is
+// BadFormat, as text or random bytes read as such a file are.
+Z80Load DecodeZ80(std::span<const uint8_t> file, SnapshotImage& image);
+
+// Decodes the file into a copy of the machine and puts it in place when it
+// loads; a refused file changes nothing.
 Z80Load LoadZ80(std::span<const uint8_t> file);
 
 // At most this much of a file is read for the loader; no accepted snapshot

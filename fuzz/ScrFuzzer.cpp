@@ -1,6 +1,8 @@
 // A .scr screen image opened as "Apri immagine..." opens it, then shown for
-// a few frames.
+// a few frames: a whole image fills display memory and nothing else, a
+// shorter file is refused and changes nothing.
 #include <algorithm>
+#include <vector>
 
 #include "core/Z80State.h"
 #include "files/ScreenImage.h"
@@ -12,14 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tevra;
     fuzz::PowerOn();
     const auto file = fuzz::ScratchFile("fuzz.scr", data, size);
-    const bool whole = LoadScreenImageFile(file);
-    fuzz::Require(whole == (size >= ScreenImageBytes), "a whole image is loaded, a short one refused");
+    std::vector<uint8_t> expected(Memory, Memory + 0x10000);
+    const bool whole = size >= ScreenImageBytes;
+    if (whole) std::copy_n(data, ScreenImageBytes, expected.begin() + 0x4000);
+    fuzz::Require(LoadScreenImageFile(file) == whole, "a whole image is loaded, a short one refused");
     fuzz::Require(whole == testhost::Messages.empty(), "a short image is reported");
-    const std::size_t copied = std::min(size, ScreenImageBytes);
-    fuzz::Require(std::equal(data, data + copied, Memory + 0x4000), "display memory holds the image's bytes");
-    fuzz::Require(std::all_of(Memory + 0x4000 + ScreenImageBytes, Memory + 0x10000, [](uint8_t b) { return b == 0; }),
-                  "nothing past display memory is written");
-    fuzz::Require(fuzz::RomUntouched(), "an image leaves the ROM as it was");
+    fuzz::Require(std::equal(expected.begin(), expected.end(), Memory),
+                  "display memory holds a whole image's bytes, and nothing else is written");
     fuzz::RunFrames();
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "files/PendingPoke.h"
 #include "ui/SnapshotCommands.h"
 #include "host/Dialogs.h"
 #include "host/Input.h"
@@ -43,8 +42,7 @@ void OpenFileByName(const std::string& path) {
     if (ext == ".tap") {
         OpenTapeFile(path);
     } else if (ext == ".sna" || ext == ".z80") {
-        // As "Apri snapshot...": the poke goes, a loaded snapshot runs.
-        ClearPendingPoke();
+        // As "Apri snapshot...": a loaded snapshot runs.
         if (LoadSnapshotFile(path)) RequestResume();
     } else if (ext == ".wav" || ext == ".raw") {
         OpenAudioFileNamed(path);

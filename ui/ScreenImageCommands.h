@@ -11,9 +11,9 @@ namespace tevra {
 // whole image was loaded: the caller then repaints the window.
 bool LoadScreenImage();
 
-// The load without the dialog. A file that cannot be read changes nothing
-// and gets "Non riesco ad aprire il file"; one that ends early leaves what
-// LoadScr leaves and gets "Errore: formato file non valido".
+// The load without the dialog. A file that cannot be read gets "Non riesco
+// ad aprire il file", one shorter than an image "Errore: formato file non
+// valido"; neither changes anything.
 bool LoadScreenImageFile(const std::filesystem::path& file);
 
 // Asks for a name and writes display memory there; a file that cannot be

@@ -15,22 +15,20 @@ namespace tevra {
 
 namespace {
 
-// Reads the file and loads it with the loader its name chooses; false after
-// the message of a file that could not be read or was refused.
-bool LoadByName(const std::filesystem::path& file, bool sna) {
+enum class Outcome { Loaded, Unreadable, Refused };
+
+// Reads the file and loads it with the loader its name chooses; a file that
+// cannot be read or is refused gets its message and changes nothing.
+Outcome LoadByName(const std::filesystem::path& file, bool sna) {
     const auto bytes = ReadFileWhole(file, sna ? SnaBytes : Z80ReadLimit);
     if (!bytes) {
         host::MessageBox(CannotOpenFileMessage);
-        return false;
+        return Outcome::Unreadable;
     }
-    if (sna) {
-        LoadSna(*bytes);
-        return true;
-    }
-    const Z80Load result = LoadZ80(*bytes);
-    if (result == Z80Load::Loaded) return true;
+    const Z80Load result = sna ? (LoadSna(*bytes) ? Z80Load::Loaded : Z80Load::BadFormat) : LoadZ80(*bytes);
+    if (result == Z80Load::Loaded) return Outcome::Loaded;
     host::MessageBox(Z80LoadMessage(result));
-    return false;
+    return Outcome::Refused;
 }
 
 }  // namespace
@@ -45,19 +43,28 @@ const char* Z80LoadMessage(Z80Load result) {
 }
 
 bool LoadSnapshotFile(const std::string& name) {
-    if (name.empty()) return false;
+    if (name.empty()) {
+        ClearPendingPoke();
+        return false;
+    }
     const std::filesystem::path file(name);
     const bool sna = std::toupper(static_cast<unsigned char>(name.back())) == 'A';
-    if (!LoadByName(file, sna)) return false;
+    const Outcome outcome = LoadByName(file, sna);
+    // A refused file leaves the machine as it was, its poke included.
+    if (outcome != Outcome::Refused) ClearPendingPoke();
+    if (outcome != Outcome::Loaded) return false;
     host::SetWindowTitle(FileTitle(file.filename().string()));
     return true;
 }
 
 bool OpenSnapshot() {
-    ClearPendingPoke();
     const auto name =
         host::ChooseOpenFile({"Apri snapshot", "Snapshot (*.SNA, *.Z80)", "*.sna;*.z80", "SNA", true});
-    return name && LoadSnapshotFile(*name);
+    if (!name) {
+        ClearPendingPoke();
+        return false;
+    }
+    return LoadSnapshotFile(*name);
 }
 
 void SaveSnapshot() {

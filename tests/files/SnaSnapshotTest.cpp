@@ -205,30 +205,33 @@ TEST_F(SnaTest, SaveLeavesPcAndSpWhenThePushMeetsTheRom) {
     }
 }
 
-TEST_F(SnaTest, ShortFilesReadAs0xFFAndLongOnesAreCut) {
+// A file shorter than 49,179 bytes is refused and changes nothing; bytes
+// after the RAM image are ignored.
+TEST_F(SnaTest, ShortFilesAreRefusedAndLongOnesAreCut) {
     const struct {
         size_t size;
-    } sizes[] = {{0}, {20}, {27}, {30000}, {49178}, {49179}, {49180}, {60000}};
+        bool loads;
+    } sizes[] = {{0, false},     {20, false},    {27, false},   {777, false},
+                 {30000, false}, {49178, false}, {49179, true}, {49180, true}, {60000, true}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.size);
         Bytes file(c.size);
         for (size_t k = 0; k < c.size; ++k) file[k] = static_cast<uint8_t>(k % 253);
-        const Bytes rom(Memory, Memory + 0x4000);
-        LoadSna(file);
-        for (size_t k = 0; k < 0xC000; ++k) {
-            const size_t at = 27 + k;
-            const uint8_t expected = at < c.size ? static_cast<uint8_t>(at % 253) : 0xFF;
-            if (Memory[0x4000 + k] != expected) {
-                ADD_FAILURE() << "address " << 0x4000 + k;
-                break;
-            }
+        Cpu.Halted = 1;
+        BorderColour = 3;
+        const RegisterSet registers = Registers();
+        const Bytes memory(Memory, Memory + 0x10000);
+        EXPECT_EQ(LoadSna(file), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(Registers(), registers);
+            EXPECT_EQ(BorderColour, 3);
+            EXPECT_TRUE(Bytes(Memory, Memory + 0x10000) == memory) << "memory changed";
+            continue;
         }
-        EXPECT_EQ(Bytes(Memory, Memory + 0x4000), rom);
-        if (c.size == 0) {
-            EXPECT_EQ(Cpu.A, 0xFF);
-            EXPECT_EQ(Cpu.SP, 0x0001);  // 0xFFFF + 2
-            EXPECT_EQ(BorderColour, 7);
-        }
+        EXPECT_TRUE(std::equal(file.begin() + 27, file.begin() + 49179, Memory + 0x4000));
+        EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 0x4000, Memory)) << "the ROM changed";
+        EXPECT_EQ(Cpu.A, 22);
+        EXPECT_EQ(BorderColour, 26 & 7);
     }
 }
 

@@ -131,27 +131,51 @@ TEST_F(Z80Test, FirstVersionWithAByteMoreIsReadAgainAndRefused) {
 }
 
 // A stream stored without compression has no end marker after it and runs
-// past 0xFFFF in its last element: it is not a first-version image.
-TEST_F(Z80Test, FirstVersionRunningPastTheEndOfMemoryIsCut) {
+// past 0xFFFF in its last element: it is not a first-version image, and the
+// refused file changes nothing.
+TEST_F(Z80Test, FirstVersionRunningPastTheEndOfMemoryIsRefused) {
     Bytes file = Header;
     Bytes ram(0xBFFF, 0x11);
     const Bytes stream = CompressZ80(ram);
     file.insert(file.end(), stream.begin(), stream.end());
     file.insert(file.end(), {0xED, 0xED, 0x09, 0x77});  // 0xFFFF and eight more
     file.insert(file.end(), {0x00, 0xED, 0xED, 0x00});
+    const Bytes before = RamNow();
+    const RegisterSet registers = Registers();
     EXPECT_NE(LoadZ80(file), Z80Load::Loaded);
-    EXPECT_EQ(Memory[0xFFFF], 0x77);
+    EXPECT_EQ(RamNow(), before);
+    EXPECT_EQ(Registers(), registers);
     ExpectRomUntouched();
 
-    // A lone ED at 0xFFFF: the ED is stored, the byte after it is not.
+    // A lone ED at 0xFFFF.
     file = Header;
     file.insert(file.end(), stream.begin(), stream.end());
     file.insert(file.end(), {0xED, 0x42, 0x00, 0xED, 0xED, 0x00});
-    Memory[0] = 0x5A;
-    rom_[0] = 0x5A;
     EXPECT_NE(LoadZ80(file), Z80Load::Loaded);
-    EXPECT_EQ(Memory[0xFFFF], 0xED);
+    EXPECT_EQ(RamNow(), before);
     ExpectRomUntouched();
+}
+
+// A later-version file is first read as the first version; what that
+// reading expanded stays wherever the blocks write nothing. Here the
+// extended header's free bytes hold runs of 0xAB and all three blocks are
+// empty.
+TEST_F(Z80Test, FirstReadingBytesStayWhereTheBlocksWriteNothing) {
+    Bytes file = Z80Later(Header, 23, 0x4321, 0, {});
+    for (size_t at = 35; at < 55; at += 4) {
+        const uint8_t run[] = {0xED, 0xED, 0xFF, 0xAB};
+        std::copy(std::begin(run), std::end(run), file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    for (const uint8_t page : {8, 4, 5}) file.insert(file.end(), {0, 0, page});
+    const Bytes before = RamNow();
+    ASSERT_EQ(LoadZ80(file), Z80Load::Loaded);
+    // Bytes 30-34 (length, PC, hardware) land at 0x4000-0x4004, the runs after them.
+    EXPECT_EQ(Bytes(Memory + 0x4000, Memory + 0x4005), (Bytes{23, 0, 0x21, 0x43, 0}));
+    EXPECT_TRUE(std::all_of(Memory + 0x4005, Memory + 0x4005 + 5 * 255, [](uint8_t b) { return b == 0xAB; }));
+    const size_t written = 5 + 5 * 255 + 9;  // and the nine bytes of the empty blocks
+    EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(written), before.end(),
+                           Memory + 0x4000 + written));
+    ExpectHeaderMachine(0x4321, 0x80, 1);
 }
 
 TEST_F(Z80Test, LaterVersionsWithPagesInAnyOrder) {

@@ -79,16 +79,13 @@ TEST_F(ScreenImageTest, FileSizeDecidesHowMuchIsLoaded) {
         DispatchCommand(menu::OpenScreenImage);
 
         const Bytes after = DisplayMemory();
-        const size_t stored = std::min(c.size, ImageBytes);
-        EXPECT_TRUE(std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(stored), after.begin()));
         if (c.complete) {
+            EXPECT_TRUE(std::equal(after.begin(), after.end(), file.begin()));
             EXPECT_TRUE(testhost::Messages.empty());
             EXPECT_FALSE(testhost::Texts.empty()) << "repainted";
         } else {
-            // The read that met the end stored 0xFF; the rest is as it was.
-            EXPECT_EQ(after[c.size], 0xFF);
-            EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(c.size) + 1, after.end(),
-                                   before.begin() + static_cast<std::ptrdiff_t>(c.size) + 1));
+            // A short file is refused whole: display memory keeps its picture.
+            EXPECT_EQ(after, before);
             ASSERT_EQ(testhost::Messages.size(), 1u);
             EXPECT_EQ(testhost::Messages[0].text, "Errore: formato file non valido");
             EXPECT_EQ(testhost::Messages[0].caption, std::nullopt);
@@ -96,12 +93,6 @@ TEST_F(ScreenImageTest, FileSizeDecidesHowMuchIsLoaded) {
         }
         EXPECT_EQ(Memory[0x5B00], static_cast<uint8_t>(0x5B00 * 7 + 3)) << "nothing past the display file";
     }
-    // The edge case by its addresses: 6,900 bytes fill 0x4000-0x5AF3, 0xFF at 0x5AF4.
-    WriteFile(folder_ / "corto.scr", Pattern(6900));
-    testhost::FileAnswers = {(folder_ / "corto.scr").string()};
-    DispatchCommand(menu::OpenScreenImage);
-    EXPECT_EQ(Memory[0x5AF3], Pattern(6900)[6899]);
-    EXPECT_EQ(Memory[0x5AF4], 0xFF);
 }
 
 TEST_F(ScreenImageTest, FileThatCannotBeOpenedChangesNothing) {

@@ -191,7 +191,8 @@ TEST_F(SnapshotCommandsTest, Z80FileMessages) {
 
 // The loader goes by the name's last letter only: A reads .sna, anything
 // else .z80. A .sna named .bin is tried as .z80 (and refused); a .z80 named
-// .sna is read as .sna without complaint.
+// .sna is read as .sna, without complaint when it is as long as a .sna
+// (here one with stored pages) and refused as a .sna when it is shorter.
 TEST_F(SnapshotCommandsTest, LastLetterChoosesTheLoader) {
     Cpu.PC = 0x7000;
     Cpu.SP = 0x8000;
@@ -200,6 +201,8 @@ TEST_F(SnapshotCommandsTest, LastLetterChoosesTheLoader) {
     header[6] = 0x34;  // PC 0x1234
     header[7] = 0x12;
     const Bytes z80 = testsupport::Z80Version1(header, Bytes(0xC000, 0));
+    const Bytes storedZ80 = testsupport::Z80Later(
+        header, 54, 0x1234, 0, {{8, Bytes(0x4000, 0), true}, {4, Bytes(0x4000, 0), true}, {5, Bytes(0x4000, 0), true}});
     const struct {
         const char* name;
         const Bytes* content;
@@ -207,8 +210,8 @@ TEST_F(SnapshotCommandsTest, LastLetterChoosesTheLoader) {
         uint16_t pc;
     } cases[] = {
         {"a.sna", &sna, true, 0x7000},  {"B.SNA", &sna, true, 0x7000},  {"c.z80", &z80, true, 0x1234},
-        {"d.Z80", &z80, true, 0x1234},  {"e.xyz", &z80, true, 0x1234},  {"f.sna", &z80, true, 0x0000},
-        {"g.bin", &sna, false, 0},      {"h.zna", &sna, true, 0x7000},
+        {"d.Z80", &z80, true, 0x1234},  {"e.xyz", &z80, true, 0x1234},  {"f.sna", &storedZ80, true, 0x0000},
+        {"g.bin", &sna, false, 0},      {"h.zna", &sna, true, 0x7000},  {"i.sna", &z80, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
