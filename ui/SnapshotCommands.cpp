@@ -36,7 +36,7 @@ Outcome LoadByName(const std::filesystem::path& file, bool sna) {
 const char* Z80LoadMessage(Z80Load result) {
     switch (result) {
     case Z80Load::UnsupportedHardware: return "Errore: hardware non supportato";
-    case Z80Load::BadFormat: return "Errore: formato non corretto";
+    case Z80Load::BadFormat: return BadFormatMessage;
     case Z80Load::Loaded: break;
     }
     return "";
