@@ -174,7 +174,7 @@ TEST_P(LoaderTrapFailures, AnswerAsTheRomsLoaderWould) {
     Call(0xFF, 0x8000, c.de);
     ASSERT_TRUE(Trapped());
     EXPECT_FALSE(Carry());
-    EXPECT_EQ(0, std::memcmp(Memory + 0x8000, c.stored.data(), c.stored.size()));
+    EXPECT_EQ(std::vector<uint8_t>(Memory + 0x8000, Memory + 0x8000 + c.stored.size()), c.stored);
     EXPECT_EQ(Memory[0x8000 + c.stored.size()], 0xAA) << "nothing written past the block";
     EXPECT_EQ(Cpu.IX, 0x8000 + c.stored.size());
     EXPECT_EQ(Cpu.DE, c.de - std::min<size_t>(c.de, c.stored.size()));
