@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "audio/PlayerDistance.h"
-#include "host/Dialogs.h"
 #include "host/Sound.h"
 #include "host/Speaker.h"
 

@@ -12,7 +12,6 @@
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
-#include "host/Dialogs.h"
 #include "host/Input.h"
 #include "host/Time.h"
 #include "host/Window.h"

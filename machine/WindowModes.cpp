@@ -1,7 +1,6 @@
 #include "machine/WindowModes.h"
 
 #include "core/Options.h"
-#include "host/Dialogs.h"
 #include "host/Window.h"
 #include "machine/PausedPicture.h"
 #include "machine/Palette.h"

@@ -6,7 +6,7 @@
 #   - files/ includes only core/ and host/; audio/ only core/ and host/;
 #     tape/ only core/, audio/, files/ and host/; machine/ nothing of ui/;
 #   - files/, tape/, audio/ and machine/ show no message box, file chooser
-#     or dialog of their own.
+#     or dialog of their own: they do not include host/Dialogs.h.
 # Prints each breach and fails when there is one.
 set -u
 cd "$(dirname "$0")/.."
@@ -33,16 +33,12 @@ allowed() {
     done | grep . && status=1
 }
 allowed core 'core/\|host/Time.h\|host/Speaker.h'
-allowed files 'files/\|core/\|host/'
-allowed audio 'audio/\|core/\|host/'
-allowed tape 'tape/\|audio/\|files/\|core/\|host/'
-allowed machine 'machine/\|tape/\|audio/\|files/\|core/\|host/'
-
-for f in $(sources files tape audio machine); do
-    grep -Hn 'host::\(MessageBox\|ChooseOpenFile\|ChooseSaveFile\|RunDialog\)' "$f" | while read -r line; do
-        echo "a message or dialog below ui/: $line"
-    done
-done | grep . && status=1
+# Every platform service but the dialogs.
+services='host/\(Input\|Resources\|Sound\|Speaker\|Time\|Window\)\.h'
+allowed files "files/\|core/\|$services"
+allowed audio "audio/\|core/\|$services"
+allowed tape "tape/\|audio/\|files/\|core/\|$services"
+allowed machine "machine/\|tape/\|audio/\|files/\|core/\|$services"
 
 [ "$status" -eq 0 ] && echo "the folders' dependency rules hold"
 exit "$status"
