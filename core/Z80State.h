@@ -116,10 +116,14 @@ inline uint8_t PackF() {
                                 (Cpu.XyByte & 0x28));
 }
 
+// The canonical flag word of an F byte: bits 2 and 11 agree, so either
+// P/V selector reads the same flag.
+inline uint16_t CanonicalFlagWord(uint8_t f) { return static_cast<uint16_t>(f | (f & 0x04) << 9); }
+
 // Loads the flag storage of a register set from an F byte; the word becomes
-// canonical, so bits 2 and 11 agree and the selector may stay as it is.
+// canonical, so the selector may stay as it is.
 inline void UnpackF(Z80State& state, uint8_t f) {
-    state.FlagWord = static_cast<uint16_t>(f | (f & 0x04) << 9);
+    state.FlagWord = CanonicalFlagWord(f);
     state.NFlag = (f >> 1) & 1;
     state.XyByte = f;
 }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint16_t RamStart = 0x4000;
 
-uint16_t CanonicalFlagWord(uint8_t f) { return static_cast<uint16_t>(f | (f & 0x04) << 9); }
-
 }  // namespace
 
 bool DecodeSna(std::span<const uint8_t> file, SnapshotImage& image) {

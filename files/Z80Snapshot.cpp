@@ -124,7 +124,7 @@ void StoreMainHeader(std::span<const uint8_t> h, bool later, SnapshotImage& imag
     cpu.AltDE = word(17);
     cpu.AltHL = word(19);
     cpu.AltA = h[21];
-    cpu.AltFlagWord = static_cast<uint16_t>(h[22] | (h[22] & 0x04) << 9);
+    cpu.AltFlagWord = CanonicalFlagWord(h[22]);
     cpu.IY = word(23);
     cpu.IX = word(25);
     cpu.IFF = later ? (h[27] != 0 ? 1 : 0) : h[27];
