@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ inline void WriteFile(const fs::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.good()) ADD_FAILURE() << "cannot write " << file;
+}
+
+// `size` bytes of noise, the same for the same seed.
+inline Bytes RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
+    return bytes;
 }
 
 // A path under the system's temporary folder that no other test of any

@@ -15,6 +15,7 @@
 #include "tape/TapImage.h"
 #include "tape/TapeInput.h"
 #include "tape/TapeSignal.h"
+#include "tests/support/TestFiles.h"
 #include "tests/tape/TapeTestSupport.h"
 #include "tests/ui/UiSupport.h"
 
@@ -44,7 +45,6 @@ struct TapeState {
     int32_t rate;
     std::string recordingName;
     std::string title;
-    bool operator==(const TapeState&) const = default;
 };
 
 TapeState Now() {
@@ -95,12 +95,7 @@ Bytes Text() {
     return Bytes(text.begin(), text.end());
 }
 
-Bytes Random(size_t size) {
-    Bytes bytes(size);
-    uint32_t seed = 12345;
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
-    return bytes;
-}
+Bytes Random(size_t size) { return testsupport::RandomBytes(size, 12345); }
 
 const Bytes GoodTape = tapetest::Join({tapetest::Header(0, "good", 4), tapetest::Block(0xFF, {1, 2, 3, 4})});
 

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <random>
 #include <string>
 
 #include "core/Ports.h"
 #include "core/Z80State.h"
 #include "files/PendingPoke.h"
 #include "files/SnaSnapshot.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/Z80Files.h"
 #include "tests/ui/UiSupport.h"
 
@@ -60,13 +60,6 @@ Bytes Text(size_t size) {
     while (text.size() < size) text.insert(text.end(), line.begin(), line.end());
     text.resize(size);
     return text;
-}
-
-Bytes Random(size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    Bytes bytes(size);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(generator());
-    return bytes;
 }
 
 Bytes Cut(Bytes bytes, size_t size) {
@@ -162,7 +155,7 @@ TEST_F(MalformedFilesTest, RefusedFilesSayWhyAndChangeNothing) {
     } rows[] = {
         {"text.z80", Text(700), menu::OpenSnapshot, BadFormat},
         {"long-text.z80", Text(40000), menu::OpenSnapshot, BadFormat},
-        {"random.z80", Random(5000, 20), menu::OpenSnapshot, BadFormat},
+        {"random.z80", testsupport::RandomBytes(5000, 20), menu::OpenSnapshot, BadFormat},
         {"empty.z80", {}, menu::OpenSnapshot, BadFormat},
         {"cut-v1.z80", Cut(Z80Version1(Header(), Ram()), 4000), menu::OpenSnapshot, BadFormat},
         {"cut-v2-header.z80", Cut(Z80Later(Header(), 23, 0x8000, 0, Pages()), 40), menu::OpenSnapshot, BadFormat},
@@ -171,8 +164,8 @@ TEST_F(MalformedFilesTest, RefusedFilesSayWhyAndChangeNothing) {
         {"header-past-end.z80", ExtendedHeaderPastTheEnd(), menu::OpenSnapshot, BadFormat},
         {"mgt-v3.z80", Z80Later(Header(), 54, 0x8000, 3, Pages()), menu::OpenSnapshot, OtherMachine},
         {"empty.sna", {}, menu::OpenSnapshot, BadFormat},
-        {"777.sna", Random(777, 7), menu::OpenSnapshot, BadFormat},
-        {"random.sna", Random(30000, 30), menu::OpenSnapshot, BadFormat},
+        {"777.sna", testsupport::RandomBytes(777, 7), menu::OpenSnapshot, BadFormat},
+        {"random.sna", testsupport::RandomBytes(30000, 30), menu::OpenSnapshot, BadFormat},
         {"one-short.sna", Cut(snapshot, snapshot.size() - 1), menu::OpenSnapshot, BadFormat},
         {"corpus-short.sna", Corpus("sna", "short.sna"), menu::OpenSnapshot, BadFormat},
         {"corpus-cut-short.z80", Corpus("z80", "cut-short.z80"), menu::OpenSnapshot, BadFormat},
@@ -180,8 +173,8 @@ TEST_F(MalformedFilesTest, RefusedFilesSayWhyAndChangeNothing) {
          OtherMachine},
         {"empty.scr", {}, menu::OpenScreenImage, BadImage},
         {"one.scr", {0x55}, menu::OpenScreenImage, BadImage},
-        {"short.scr", Random(6900, 69), menu::OpenScreenImage, BadImage},
-        {"one-short.scr", Random(6911, 6911), menu::OpenScreenImage, BadImage},
+        {"short.scr", testsupport::RandomBytes(6900, 69), menu::OpenScreenImage, BadImage},
+        {"one-short.scr", testsupport::RandomBytes(6911, 6911), menu::OpenScreenImage, BadImage},
         {"corpus-short.scr", Corpus("scr", "short.scr"), menu::OpenScreenImage, BadImage},
     };
     for (const auto& row : rows) {
